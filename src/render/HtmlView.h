@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Pages.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QWebEngineView;
+class HtmlViewPage;
+
+// The one HTML view of the application, used by every window that shows
+// pages. It never browses: pages are handed over as bytes from memory, and
+// every navigation request (a clicked link, fragment-only links included) is
+// reported to the owner's handler, which may let it through only by leaving
+// cancel false. Scripts written in a page never run and nothing remote loads.
+class HtmlView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Gets the URL as the page resolved it; sets cancel to refuse it.
+    using NavigationHandler = std::function<void(const QString &url, bool &cancel)>;
+
+    explicit HtmlView(QWidget *parent = nullptr);
+    ~HtmlView() override;
+
+    // Starts on the empty document "about:blank" (reported to the handler
+    // like any navigation).
+    void navigateBlank();
+
+    // Replaces the document by the page's bytes, with baseUrl (the
+    // application folder) as base address so that full paths and "<appdir>"
+    // references are found. Asynchronous; a later page wins over an earlier
+    // one still loading. Pages of any size are shown.
+    void loadPage(const PageContent &content, const QUrl &baseUrl);
+
+    // Brings the end of the page just handed over into view, once it has
+    // finished loading.
+    void scrollToEnd();
+
+    // Gives the view the keyboard focus.
+    void takeFocus();
+
+    void setNavigationHandler(NavigationHandler handler);
+
+    // For tests and diagnostics: the page's visible text, delivered
+    // asynchronously, and the current vertical scroll position.
+    void fetchPlainText(const std::function<void(const QString &)> &callback) const;
+    QPointF scrollPosition() const;
+    QWebEngineView *engineView() const;
+
+Q_SIGNALS:
+    // A page handed over by loadPage has finished loading.
+    void pageLoaded(bool ok);
+    // The view reports that scrollToEnd has taken effect.
+    void scrolledToEnd();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

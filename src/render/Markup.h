@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Which kind of text is rendered; decides the class and numbering of ordered
+// lists. The values are the outline levels of the item whose page is built.
+enum TextRole { GroupText = 0, QuestionText = 1, RemarkText = 2 };
+
+// The selected outline item as the renderer reads it for start numbers.
+struct NumberingContext
+{
+    int position = 0;       // position among its siblings, from 0
+    int level = 0;          // 0 for a group item, 1 for a question item
+    int parentPosition = 0; // position of the parent group item (level 1 only)
+};
+
+// Translates the line-based question-text markup into HTML lines. Nothing is
+// escaped: text outside the tokens reaches the page as written.
+class MarkupRenderer
+{
+public:
+    // listCloseTags is the window's stack of closing-tag lines of open lists;
+    // it is empty between renderings. appDir ends with a separator.
+    MarkupRenderer(QStringList &listCloseTags, QString appDir, NumberingContext numbering);
+
+    // The pre-pass for group and question texts: the first line becomes a
+    // depth-1 numbered item, unindented marker lines get two spaces.
+    static void PrepareTextLines(QStringList &lines);
+
+    // Clears output and fills it with the HTML lines of the text.
+    void RenderTextLines(const QStringList &lines, QStringList &output, TextRole role);
+
+    // Replaces the tokens of one kind ("[P", "[G:" or "[D:", closed by
+    // closing) in the line.
+    void ReplaceTokens(QString &line, const QString &opening, QChar closing) const;
+
+    // Handles the list side of one line; true when it was emitted as an item.
+    bool RenderListLine(QStringList &output, const QString &line, int &depth, TextRole role,
+                        bool isLast);
+
+    // Moves closing-tag lines from the stack to the output, one per level
+    // from fromDepth down to toDepth.
+    void CloseLists(QStringList &output, int fromDepth, int toDepth);
+
+private:
+    QStringList &m_listCloseTags;
+    QString m_appDir;
+    NumberingContext m_numbering;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// A failure meant for the user: its message is what the error box shows.
+// Handlers throw it and let the one central place show it.
+class AppError : public std::exception
+{
+public:
+    explicit AppError(QString message);
+
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override;
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// The text of the error box for a failure's message: a full stop is added
+// unless the message is empty or already ends in a character whose code is 46
+// or less (a full stop, blank, comma, hyphen, exclamation mark, parenthesis...).
+QString errorBoxText(const QString &message);
+
+// The message of any exception, as the error box shows it.
+QString exceptionMessage(const std::exception &error);

@@ -1,0 +1,17 @@
+#include "AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+QString applicationFolder()
+{
+    QString dir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    if (!dir.endsWith(QDir::separator()))
+        dir += QDir::separator();
+    return dir;
+}
+
+QString subFolder(const QString &appDir, const QString &name)
+{
+    return appDir + name + QDir::separator();
+}

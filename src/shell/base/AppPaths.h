@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The application folder: the folder of the executable's own path (never the
+// working directory), always ending with the platform's separator.
+QString applicationFolder();
+
+// Joins the application folder (which ends with a separator) with a
+// sub-folder name, giving "Docs/" or "img/" with the platform's separator.
+QString subFolder(const QString &appDir, const QString &name);

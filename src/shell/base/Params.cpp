@@ -1,0 +1,21 @@
+#include "Params.h"
+
+#include "TextFile.h"
+
+std::optional<QString> findNamedValue(const QStringList &lines, const QString &name)
+{
+    for (const QString &line : lines) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        if (QStringView(line).left(equals).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(equals + 1);
+    }
+    return std::nullopt;
+}
+
+QString readUpdateInfoUrl(const QString &paramsPath)
+{
+    const TextLines params = readTextFile(paramsPath);
+    return findNamedValue(params.lines, QStringLiteral("aktualinfo")).value_or(QString());
+}

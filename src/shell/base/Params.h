@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Looks a name up in name=value lines: the first line whose text before its
+// first "=" equals the name, ignoring letter case, gives everything after that
+// "=" (nothing is trimmed). A line without "=" never matches.
+std::optional<QString> findNamedValue(const QStringList &lines, const QString &name);
+
+// The update information address from the Params.conf file at path; empty
+// when no line names it. Throws AppError when the file cannot be read.
+QString readUpdateInfoUrl(const QString &paramsPath);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// How a data file was encoded: chosen by its byte-order mark, or the system's
+// 8-bit code page when it has none. Pages are written back in the same form.
+enum class TextEncoding { System, Utf8, Utf16LE, Utf16BE };
+
+// Lines of text that remember the encoding they were read in.
+struct TextLines
+{
+    QStringList lines;
+    TextEncoding encoding = TextEncoding::System;
+};
+
+// Decodes bytes by their byte-order mark (UTF-8, UTF-16 LE/BE; the mark is not
+// part of the text), else in the system's code page.
+QString decodeText(const QByteArray &bytes, TextEncoding *found = nullptr);
+
+// Splits a text at CR LF, CR or LF. A final line break adds no line and an
+// empty text has no lines.
+QStringList splitLines(const QString &text);
+
+// Reads a whole file as lines. Throws AppError naming the full path and the
+// system's reason when the file cannot be opened or read.
+TextLines readTextFile(const QString &path);
+
+// The bytes of lines as a file or page: the encoding's byte-order mark (none
+// for the system code page), then every line followed by CR LF.
+QByteArray encodeLines(const QStringList &lines, TextEncoding encoding);
+
+// The name of an encoding as an HTTP/HTML charset label ("utf-8", ...).
+QByteArray charsetName(TextEncoding encoding);
