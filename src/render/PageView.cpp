@@ -1,0 +1,17 @@
+#include "PageView.h"
+
+#include "HtmlView.h"
+
+#include <QUrl>
+
+void LoadPageIntoView(HtmlView *view, const Page &page, const QString &appDir)
+{
+    if (!view)
+        return;
+    try {
+        view->loadPage(PageContentOf(page), QUrl::fromLocalFile(appDir));
+    } catch (...) {
+        // A page that cannot be handed over leaves the previous one in place;
+        // nothing is reported to the user.
+    }
+}
