@@ -44,6 +44,10 @@ public:
     void CloseLists(QStringList &output, int fromDepth, int toDepth);
 
 private:
+    // The HTML that stands for one token of the kind opening with the text
+    // between the opening sequence and the closing character.
+    QString tokenReplacement(const QString &opening, QStringView inner) const;
+
     QStringList &m_listCloseTags;
     QString m_appDir;
     NumberingContext m_numbering;

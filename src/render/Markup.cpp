@@ -1,0 +1,237 @@
+#include "Markup.h"
+
+#include "shell/base/AppPaths.h"
+
+
+#include <utility>
+
+namespace {
+
+// Blank characters are everything below code 33, control characters included,
+// which is wider than QChar::isSpace for controls and narrower for Unicode
+// spaces such as the no-break space.
+bool isBlank(QChar c)
+{
+    return c.unicode() < 33;
+}
+
+// Index of the first non-blank character, or the line's size when it is blank.
+qsizetype firstNonBlank(const QString &line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && isBlank(line.at(i)))
+        ++i;
+    return i;
+}
+
+// Index one past the last non-blank character (0 for a blank line).
+qsizetype endOfNonBlank(const QString &line)
+{
+    qsizetype end = line.size();
+    while (end > 0 && isBlank(line.at(end - 1)))
+        --end;
+    return end;
+}
+
+bool isMarker(QChar c)
+{
+    return c == QLatin1Char('-') || c == QLatin1Char('*');
+}
+
+QString indent(int depth)
+{
+    return QString(2 * depth, QLatin1Char(' '));
+}
+
+} // namespace
+
+MarkupRenderer::MarkupRenderer(QStringList &listCloseTags, QString appDir,
+                               NumberingContext numbering)
+    : m_listCloseTags(listCloseTags)
+    , m_appDir(std::move(appDir))
+    , m_numbering(numbering)
+{
+}
+
+void MarkupRenderer::PrepareTextLines(QStringList &lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString &line = lines[i];
+        if (i == 0) {
+            // The first line is the title: whatever it holds, it becomes the
+            // depth-1 numbered item that carries the outline's number.
+            line.prepend(QLatin1StringView("  - "));
+            continue;
+        }
+        // The trimmed line starts with a marker and a space exactly when the
+        // first non-blank character is a marker followed by a space; the
+        // space cannot be trailing, because a trimmed line ends non-blank.
+        const qsizetype start = firstNonBlank(line);
+        if (start + 1 < endOfNonBlank(line) && isMarker(line.at(start))
+            && line.at(start + 1) == QLatin1Char(' ')) {
+            line.prepend(QLatin1StringView("  "));
+        }
+    }
+}
+
+void MarkupRenderer::RenderTextLines(const QStringList &lines, QStringList &output, TextRole role)
+{
+    output.clear();
+    output.reserve(lines.size() + 4);
+    int depth = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool isLast = i == lines.size() - 1;
+        QString line = lines.at(i);
+        ReplaceTokens(line, QStringLiteral("[P"), QLatin1Char(']'));
+        ReplaceTokens(line, QStringLiteral("[G:"), QLatin1Char(']'));
+        ReplaceTokens(line, QStringLiteral("[D:"), QLatin1Char(']'));
+        if (!RenderListLine(output, line, depth, role, isLast)) {
+            line.prepend(QLatin1StringView("<p>"));
+            line.append(QLatin1StringView("</p>"));
+            output.append(line);
+        }
+    }
+}
+
+QString MarkupRenderer::tokenReplacement(const QString &opening, QStringView inner) const
+{
+    QString result;
+    if (opening == QLatin1StringView("[P")) {
+        result.reserve(2 * inner.size() + 32);
+        result += QLatin1StringView("<a href='#P");
+        result += inner;
+        result += QLatin1StringView("'class='przypis'>");
+        result += inner;
+        result += QLatin1StringView("</a>");
+        return result;
+    }
+    result += QLatin1StringView("<img src='");
+    result += subFolder(m_appDir, QStringLiteral("img"));
+    if (opening == QLatin1StringView("[G:")) {
+        result += inner;
+        result += QLatin1StringView("'/>");
+        return result;
+    }
+
+    // A document link: the file name stands before the first "|", the title
+    // after it; without a bar the whole inner text is the title.
+    const qsizetype bar = inner.indexOf(QLatin1Char('|'));
+    result += QLatin1StringView("dokument.png'/><a href='#D:");
+    if (bar >= 0)
+        result += inner.left(bar);
+    result += QLatin1StringView("'>");
+    result += bar < 0 ? inner : inner.mid(bar + 1);
+    result += QLatin1StringView("</a>");
+    return result;
+}
+
+void MarkupRenderer::ReplaceTokens(QString &line, const QString &opening, QChar closing) const
+{
+    // Every pass looks for the first opening sequence and the first closing
+    // character of the whole line as it stands after the previous
+    // replacement. The text before a replaced token holds neither of them,
+    // and a replacement starts with "<" and ends with ">", so no match can
+    // start before the replacement or straddle its edges. That lets the scan
+    // go on from the replacement instead of from the start of the line, and
+    // when the replacement itself holds neither the opening sequence nor the
+    // closing character, from the text after it, which keeps a line with many
+    // tokens linear. A replacement that does hold one (a footnote key
+    // containing "[P", an application folder containing "]") is scanned again
+    // as part of the line.
+    QString source = line;
+    qsizetype from = 0;
+    QString done;
+    bool replacedAny = false;
+    for (;;) {
+        const qsizetype openAt = source.indexOf(opening, from);
+        const qsizetype closeAt = source.indexOf(closing, from);
+        if (openAt < 0 || closeAt <= openAt)
+            break;
+        replacedAny = true;
+        const qsizetype innerStart = openAt + opening.size();
+        const QString replacement = tokenReplacement(
+            opening, QStringView(source).mid(innerStart, closeAt - innerStart));
+        done += QStringView(source).mid(from, openAt - from);
+        if (replacement.contains(opening) || replacement.contains(closing)) {
+            QString rest = replacement;
+            rest += QStringView(source).mid(closeAt + 1);
+            source = std::move(rest);
+            from = 0;
+        } else {
+            done += replacement;
+            from = closeAt + 1;
+        }
+    }
+    if (replacedAny) {
+        done += QStringView(source).mid(from);
+        line = std::move(done);
+    }
+}
+
+bool MarkupRenderer::RenderListLine(QStringList &output, const QString &line, int &depth,
+                                    TextRole role, bool isLast)
+{
+    // The trimmed line runs from start to end; its first character is the
+    // marker candidate and the second must be the space after it.
+    const qsizetype start = firstNonBlank(line);
+    const qsizetype end = endOfNonBlank(line);
+    const QChar m = start < end ? line.at(start) : QChar();
+    const bool markerLine = start + 1 < end && isMarker(m) && line.at(start + 1) == QLatin1Char(' ');
+    // Only blanks stand before the marker, so the marker with its space first
+    // occurs right after them: the depth is the indentation halved.
+    const int k = markerLine ? int(start / 2) : 0;
+
+    CloseLists(output, depth, k);
+
+    bool emitted = false;
+    if (markerLine && k > 0) {
+        if (depth < k) {
+            const bool ordered = m == QLatin1Char('-');
+            QString openingTag;
+            if (!ordered) {
+                openingTag = QStringLiteral("<ul>");
+            } else {
+                int startNumber = m_numbering.position + 1;
+                if (role == GroupText && m_numbering.level != 0)
+                    startNumber = m_numbering.parentPosition + 1;
+                switch (role) {
+                case GroupText:
+                    openingTag = QStringLiteral("<ol class='group' start='%1'>").arg(startNumber);
+                    break;
+                case QuestionText:
+                    openingTag = k == 1 ? QStringLiteral("<ol class='question ol%1' start='%2'>")
+                                              .arg(k)
+                                              .arg(startNumber)
+                                        : QStringLiteral("<ol class='ol%1'>").arg(k);
+                    break;
+                case RemarkText:
+                    openingTag = QStringLiteral("<ol class='ol%1'>").arg(k + 1);
+                    break;
+                }
+            }
+            output.append(indent(depth) + openingTag);
+            m_listCloseTags.append(indent(depth)
+                                   + (ordered ? QLatin1StringView("</ol>")
+                                              : QLatin1StringView("</ul>")));
+        }
+        QString item = indent(k);
+        item += QLatin1StringView("<li>");
+        item += QStringView(line).mid(2 * k + 2);
+        item += QLatin1StringView("</li>");
+        output.append(item);
+        emitted = true;
+    }
+
+    depth = k;
+    if (isLast && k > 0)
+        CloseLists(output, k, 0);
+    return emitted;
+}
+
+void MarkupRenderer::CloseLists(QStringList &output, int fromDepth, int toDepth)
+{
+    while (toDepth < fromDepth && !m_listCloseTags.isEmpty()) {
+        output.append(m_listCloseTags.takeLast());
+        --fromDepth;
+    }
+}
