@@ -1,0 +1,62 @@
+#!/bin/sh
+# Regenerates the application's PNG pictures from their SVG sources.
+# Needs rsvg-convert (Debian/Ubuntu package librsvg2-bin) and base64.
+# The generated PNGs are committed, so the build itself does not need this.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+src="$root/resources/images/src"
+out="$root/resources/images"
+img="$root/data/img"
+
+render() { # svg png [extra rsvg-convert options]
+    in=$1; png=$2; shift 2
+    mkdir -p "$(dirname "$png")"
+    rsvg-convert --format=png "$@" -o "$png" "$in"
+    echo "  $png"
+}
+
+# Disabled toolbar form: the enabled PNG, desaturated and lightened.
+render_disabled() { # enabled-png disabled-png
+    tmp=$(mktemp "${TMPDIR:-/tmp}/etk-disabled-XXXXXX.svg")
+    data=$(base64 < "$1" | tr -d '\n')
+    cat > "$tmp" <<SVG
+<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+     width="16" height="16" viewBox="0 0 16 16">
+  <defs>
+    <filter id="off" x="0" y="0" width="1" height="1" color-interpolation-filters="sRGB">
+      <feColorMatrix type="saturate" values="0"/>
+      <feComponentTransfer>
+        <feFuncR type="linear" slope="0.45" intercept="0.48"/>
+        <feFuncG type="linear" slope="0.45" intercept="0.48"/>
+        <feFuncB type="linear" slope="0.45" intercept="0.48"/>
+        <feFuncA type="linear" slope="0.85"/>
+      </feComponentTransfer>
+    </filter>
+  </defs>
+  <image width="16" height="16" filter="url(#off)" xlink:href="data:image/png;base64,$data"/>
+</svg>
+SVG
+    render "$tmp" "$2"
+    rm -f "$tmp"
+}
+
+echo "toolbar:"
+for i in 0 1 2 3 4 5 6 7 8; do
+    render "$src/toolbar/$i.svg" "$out/toolbar/$i.png" --width=16 --height=16
+    render_disabled "$out/toolbar/$i.png" "$out/toolbar-disabled/$i.png"
+done
+
+echo "outline marks:"
+for i in 0 1; do
+    render "$src/outline/$i.svg" "$out/outline/$i.png" --width=16 --height=16 --background-color=white
+done
+
+echo "pictures:"
+render "$src/splash.svg" "$out/splash.png" --width=600 --height=450
+render "$src/about.svg" "$out/about.png" --width=600 --height=450
+render "$out/etikora.svg" "$out/etikora.png" --width=256 --height=256
+
+echo "page pictures:"
+render "$src/dokument.svg" "$img/dokument.png" --width=16 --height=16
+render "$src/x-height.svg" "$img/x-height.png" --width=480 --height=200
