@@ -1,0 +1,392 @@
+#include "services/HttpFetcher.h"
+#include "services/ShellOpener.h"
+#include "services/UpdateCheck.h"
+#include "shell/base/AppError.h"
+#include "support/TestHttpServer.h"
+
+#include <QStringEncoder>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(UpdateOutcome)
+
+namespace {
+
+const QString ProductVersion = QStringLiteral("1.0.0.07");
+const QString NoUpdates = QStringLiteral("Nie znaleziono nowych aktualizacji.");
+
+// Remembers what it was asked to open instead of opening it.
+class RecordingShellOpener final : public ShellOpener
+{
+public:
+    void open(const QString &target) override { opened.append(target); }
+
+    QStringList opened;
+};
+
+// A time-out long enough for any loopback answer; only the test of a silent
+// server waits for it to pass, and it uses a short one.
+constexpr int LoopbackTimeoutMs = 10000;
+
+} // namespace
+
+class UpdateCheckTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void versionNumberDropsDots_data();
+    void versionNumberDropsDots();
+
+    void parsesUpdateInfo_data();
+    void parsesUpdateInfo();
+
+    void checkComparesPublishedVersion_data();
+    void checkComparesPublishedVersion();
+    void failedAnswerShowsItsOwnMessage_data();
+    void failedAnswerShowsItsOwnMessage();
+    void unusableAddressFailsWithoutRequest_data();
+    void unusableAddressFailsWithoutRequest();
+    void refusedConnectionNamesServer();
+    void silentServerTimesOut();
+
+    void requestCarriesFixedHeaders();
+    void bodyLargerThanLimitFails();
+    void cookiesLastForFetcherLifetime();
+};
+
+void UpdateCheckTest::versionNumberDropsDots_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("product version keeps its zeros") << "1.0.0.07" << 10007;
+    QTest::newRow("next version") << "1.0.0.08" << 10008;
+    QTest::newRow("without dots") << "10007" << 10007;
+    QTest::newRow("dots only") << "..." << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("letter inside") << "1.0.0.7b" << 0;
+    QTest::newRow("trailing blank") << "1.0.0.07 " << 0;
+    QTest::newRow("too large for an integer") << "99.999.999.999" << 0;
+}
+
+void UpdateCheckTest::versionNumberDropsDots()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+
+    QCOMPARE(versionNumber(text), expected);
+}
+
+void UpdateCheckTest::parsesUpdateInfo_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("hasUrl");
+    QTest::addColumn<QString>("url");
+
+    QTest::newRow("both names") << QByteArray("ver=10008\r\nurl=http://example.com/get\r\n")
+                                << 10008 << true << "http://example.com/get";
+    QTest::newRow("names in upper case") << QByteArray("VER=10008\r\nURL=http://example.com/\r\n")
+                                         << 10008 << true << "http://example.com/";
+    QTest::newRow("first line of a name counts")
+        << QByteArray("ver=10008\r\nver=20000\r\nurl=a\r\nurl=b\r\n") << 10008 << true << "a";
+    QTest::newRow("url value keeps its equals signs")
+        << QByteArray("url=http://example.com/?a=1&b=2\r\n") << 0 << true
+        << "http://example.com/?a=1&b=2";
+    QTest::newRow("blanks around equals define nothing")
+        << QByteArray("ver = 10008\r\nurl = http://x/\r\n") << 0 << false << "";
+    QTest::newRow("trailing blank makes ver no integer")
+        << QByteArray("ver=10008 \r\n") << 0 << false << "";
+    QTest::newRow("dotted ver is no integer") << QByteArray("ver=1.0.0.08\r\n") << 0 << false << "";
+    QTest::newRow("empty body") << QByteArray() << 0 << false << "";
+    QTest::newRow("LF line ends") << QByteArray("ver=10008\nurl=http://x/\n") << 10008 << true
+                                  << "http://x/";
+    QTest::newRow("CR line ends") << QByteArray("ver=10008\rurl=http://x/\r") << 10008 << true
+                                  << "http://x/";
+
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    QTest::newRow("UTF-16LE byte-order mark")
+        << QByteArray("\xFF\xFE" + QByteArray(utf16.encode(u"ver=10008\r\nurl=http://ż.pl/\r\n")))
+        << 10008 << true << QStringLiteral("http://ż.pl/");
+}
+
+void UpdateCheckTest::parsesUpdateInfo()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, version);
+    QFETCH(bool, hasUrl);
+    QFETCH(QString, url);
+
+    const UpdateInfo info = parseUpdateInfo(body);
+    QCOMPARE(info.version, version);
+    QCOMPARE(info.url.has_value(), hasUrl);
+    if (hasUrl)
+        QCOMPARE(*info.url, url);
+}
+
+void UpdateCheckTest::checkComparesPublishedVersion_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<UpdateOutcome>("outcome");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QString>("message");
+
+    const QString download = QStringLiteral("http://example.com/etikora-setup.exe");
+    QTest::newRow("equal version")
+        << QByteArray("ver=10007\r\nurl=http://example.com/etikora-setup.exe\r\n")
+        << UpdateOutcome::NoNewerVersion << QStringList() << NoUpdates;
+    QTest::newRow("older version")
+        << QByteArray("ver=10006\r\nurl=http://example.com/etikora-setup.exe\r\n")
+        << UpdateOutcome::NoNewerVersion << QStringList() << NoUpdates;
+    QTest::newRow("newer version with url")
+        << QByteArray("ver=10008\r\nurl=http://example.com/etikora-setup.exe\r\n")
+        << UpdateOutcome::OpenedDownload << QStringList { download } << QString();
+    QTest::newRow("newer version with https url")
+        << QByteArray("ver=10008\r\nurl=https://example.com/etikora-setup.exe\r\n")
+        << UpdateOutcome::OpenedDownload << QStringList { "https://example.com/etikora-setup.exe" }
+        << QString();
+    QTest::newRow("name in upper case")
+        << QByteArray("VER=10008\r\nurl=http://example.com/etikora-setup.exe\r\n")
+        << UpdateOutcome::OpenedDownload << QStringList { download } << QString();
+    QTest::newRow("dotted version counts as zero")
+        << QByteArray("ver=1.0.0.08\r\nurl=http://example.com/etikora-setup.exe\r\n")
+        << UpdateOutcome::NoNewerVersion << QStringList() << NoUpdates;
+    QTest::newRow("no ver line") << QByteArray("url=http://example.com/etikora-setup.exe\r\n")
+                                 << UpdateOutcome::NoNewerVersion << QStringList() << NoUpdates;
+    QTest::newRow("newer version without url")
+        << QByteArray("ver=10008\r\n") << UpdateOutcome::NewerWithoutUrl << QStringList()
+        << QString();
+    QTest::newRow("local file url is not opened")
+        << QByteArray("ver=10008\r\nurl=file:///etc/passwd\r\n") << UpdateOutcome::NewerWithoutUrl
+        << QStringList() << QString();
+    QTest::newRow("script url is not opened")
+        << QByteArray("ver=10008\r\nurl=javascript:alert(1)\r\n") << UpdateOutcome::NewerWithoutUrl
+        << QStringList() << QString();
+    QTest::newRow("program path is not opened")
+        << QByteArray("ver=10008\r\nurl=C:\\Windows\\System32\\calc.exe\r\n")
+        << UpdateOutcome::NewerWithoutUrl << QStringList() << QString();
+    QTest::newRow("CR line ends") << QByteArray(
+        "ver=10008\rurl=http://example.com/etikora-setup.exe\r")
+                                  << UpdateOutcome::OpenedDownload << QStringList { download }
+                                  << QString();
+    QTest::newRow("LF line ends") << QByteArray(
+        "ver=10008\nurl=http://example.com/etikora-setup.exe\n")
+                                  << UpdateOutcome::OpenedDownload << QStringList { download }
+                                  << QString();
+    QTest::newRow("CR LF line ends without a final one")
+        << QByteArray("ver=10008\r\nurl=http://example.com/etikora-setup.exe")
+        << UpdateOutcome::OpenedDownload << QStringList { download } << QString();
+    QTest::newRow("UTF-8 byte-order mark before ver")
+        << QByteArray("\xEF\xBB\xBFver=10008\r\nurl=http://example.com/etikora-setup.exe\r\n")
+        << UpdateOutcome::OpenedDownload << QStringList { download } << QString();
+}
+
+void UpdateCheckTest::checkComparesPublishedVersion()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(UpdateOutcome, outcome);
+    QFETCH(QStringList, opened);
+    QFETCH(QString, message);
+
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse(
+        QStringLiteral("/aktualizacja.txt"), 200, "OK", body, { "Content-Type: text/plain" });
+    NetworkHttpFetcher fetcher(LoopbackTimeoutMs);
+    RecordingShellOpener opener;
+    QString shown = QStringLiteral("left over");
+
+    const UpdateOutcome result
+        = runUpdateCheck(server.url(QStringLiteral("/aktualizacja.txt")).toString(), ProductVersion,
+            fetcher, opener, &shown);
+
+    QCOMPARE(result, outcome);
+    QCOMPARE(opener.opened, opened);
+    QCOMPARE(shown, message);
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void UpdateCheckTest::failedAnswerShowsItsOwnMessage_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QList<QByteArray>>("headers");
+    QTest::addColumn<QStringList>("messageParts");
+
+    const QByteArray body = "ver=10008\r\nurl=http://example.com/etikora-setup.exe\r\n";
+    QTest::newRow("not found") << 404 << QByteArray("Not Found") << QList<QByteArray>()
+                               << QStringList { "404 Not Found" };
+    QTest::newRow("server error") << 500 << QByteArray("Internal Server Error")
+                                  << QList<QByteArray>()
+                                  << QStringList { "500 Internal Server Error" };
+    QTest::newRow("redirect is not followed")
+        << 302 << QByteArray("Found") << QList<QByteArray> { "Location: /inne.txt" }
+        << QStringList { "302", "/inne.txt" };
+    QTest::newRow("permanent redirect is not followed")
+        << 301 << QByteArray("Moved Permanently")
+        << QList<QByteArray> { "Location: http://example.com/nowe.txt" }
+        << QStringList { "301", "http://example.com/nowe.txt" };
+}
+
+void UpdateCheckTest::failedAnswerShowsItsOwnMessage()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reason);
+    QFETCH(QList<QByteArray>, headers);
+    QFETCH(QStringList, messageParts);
+
+    // The body of the failed answer and the redirect target both announce a
+    // newer version, so following either would open the download.
+    const QByteArray newer = "ver=10008\r\nurl=http://example.com/etikora-setup.exe\r\n";
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse(QStringLiteral("/aktualizacja.txt"), status, reason, newer, headers);
+    server.setResponse(QStringLiteral("/inne.txt"), 200, "OK", newer);
+    NetworkHttpFetcher fetcher(LoopbackTimeoutMs);
+    RecordingShellOpener opener;
+    QString shown;
+
+    const UpdateOutcome result
+        = runUpdateCheck(server.url(QStringLiteral("/aktualizacja.txt")).toString(), ProductVersion,
+            fetcher, opener, &shown);
+
+    QCOMPARE(result, UpdateOutcome::Failed);
+    for (const QString &part : messageParts)
+        QVERIFY2(shown.contains(part), qPrintable(shown));
+    QVERIFY2(!shown.contains(NoUpdates), qPrintable(shown));
+    QVERIFY(opener.opened.isEmpty());
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void UpdateCheckTest::unusableAddressFailsWithoutRequest_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("messagePart");
+
+    QTest::newRow("no address configured")
+        << QString() << "Nie skonfigurowano adresu informacji o aktualizacji.";
+    QTest::newRow("malformed address") << "http://exa mple.com/ver.txt"
+                                       << "exa mple.com";
+    QTest::newRow("ftp address") << "ftp://127.0.0.1/ver.txt"
+                                 << "http i https";
+    QTest::newRow("local file") << "file:///etc/hostname"
+                                << "http i https";
+    QTest::newRow("no host") << "http:ver.txt"
+                             << "nazwy serwera";
+}
+
+void UpdateCheckTest::unusableAddressFailsWithoutRequest()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, messagePart);
+
+    NetworkHttpFetcher fetcher(LoopbackTimeoutMs);
+    RecordingShellOpener opener;
+    QString shown;
+
+    QCOMPARE(
+        runUpdateCheck(address, ProductVersion, fetcher, opener, &shown), UpdateOutcome::Failed);
+    QVERIFY2(shown.contains(messagePart), qPrintable(shown));
+    QVERIFY(opener.opened.isEmpty());
+}
+
+void UpdateCheckTest::refusedConnectionNamesServer()
+{
+    const quint16 port = closedLoopbackPort();
+    QVERIFY(port != 0);
+    NetworkHttpFetcher fetcher(LoopbackTimeoutMs);
+    RecordingShellOpener opener;
+    QString shown;
+
+    const QString address = QStringLiteral("http://127.0.0.1:%1/aktualizacja.txt").arg(port);
+    QCOMPARE(
+        runUpdateCheck(address, ProductVersion, fetcher, opener, &shown), UpdateOutcome::Failed);
+    QVERIFY2(shown.contains(QStringLiteral("127.0.0.1:%1").arg(port)), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("odrzucone")), qPrintable(shown));
+    QVERIFY(opener.opened.isEmpty());
+}
+
+void UpdateCheckTest::silentServerTimesOut()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setSilent(QStringLiteral("/aktualizacja.txt"));
+    NetworkHttpFetcher fetcher(300);
+    RecordingShellOpener opener;
+    QString shown;
+
+    QCOMPARE(runUpdateCheck(server.url(QStringLiteral("/aktualizacja.txt")).toString(),
+                 ProductVersion, fetcher, opener, &shown),
+        UpdateOutcome::Failed);
+    QVERIFY2(shown.contains(QStringLiteral("nie odpowiedział")), qPrintable(shown));
+    QCOMPARE(server.requests().size(), 1);
+}
+
+void UpdateCheckTest::requestCarriesFixedHeaders()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse(QStringLiteral("/ver.txt"), 200, "OK", "ver=1\r\n");
+    NetworkHttpFetcher fetcher(LoopbackTimeoutMs);
+
+    QCOMPARE(fetcher.get(server.url(QStringLiteral("/ver.txt"))), QByteArray("ver=1\r\n"));
+
+    QCOMPARE(server.requests().size(), 1);
+    const RecordedRequest &request = server.requests().first();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QCOMPARE(request.target, QByteArray("/ver.txt"));
+    QCOMPARE(request.version, QByteArray("HTTP/1.1"));
+    QCOMPARE(request.headerValues("Accept"), QList<QByteArray> { "text/html, */*" });
+    QCOMPARE(request.headerValues("User-Agent"),
+        QList<QByteArray> { "Mozilla/3.0 (compatible; Indy Library)" });
+    QVERIFY(request.headerValues("Upgrade").isEmpty());
+}
+
+void UpdateCheckTest::bodyLargerThanLimitFails()
+{
+    const QByteArray largest(NetworkHttpFetcher::MaxBodySize, 'x');
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse(QStringLiteral("/largest.txt"), 200, "OK", largest);
+    server.setResponse(QStringLiteral("/large.txt"), 200, "OK", largest + 'x');
+    // Without a Content-Length the size is known only while the body arrives.
+    server.setRawResponse(QStringLiteral("/unsized.txt"),
+        "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + largest + largest);
+    NetworkHttpFetcher fetcher(LoopbackTimeoutMs);
+
+    QCOMPARE(fetcher.get(server.url(QStringLiteral("/largest.txt"))), largest);
+    for (const QString &path : { QStringLiteral("/large.txt"), QStringLiteral("/unsized.txt") }) {
+        try {
+            fetcher.get(server.url(path));
+            QFAIL(qPrintable(path + QStringLiteral(" was accepted")));
+        } catch (const AppError &error) {
+            QVERIFY2(
+                error.message().contains(QStringLiteral("64 KiB")), qPrintable(error.message()));
+        }
+    }
+}
+
+void UpdateCheckTest::cookiesLastForFetcherLifetime()
+{
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    server.setResponse(
+        QStringLiteral("/first.txt"), 200, "OK", "ver=1\r\n", { "Set-Cookie: sesja=abc; Path=/" });
+    server.setResponse(QStringLiteral("/second.txt"), 200, "OK", "ver=1\r\n");
+
+    {
+        NetworkHttpFetcher fetcher(LoopbackTimeoutMs);
+        fetcher.get(server.url(QStringLiteral("/first.txt")));
+        fetcher.get(server.url(QStringLiteral("/second.txt")));
+    }
+    NetworkHttpFetcher another(LoopbackTimeoutMs);
+    another.get(server.url(QStringLiteral("/second.txt")));
+
+    QCOMPARE(server.requests().size(), 3);
+    QVERIFY(server.requests().at(0).headerValues("Cookie").isEmpty());
+    QCOMPARE(server.requests().at(1).headerValues("Cookie"), QList<QByteArray> { "sesja=abc" });
+    QVERIFY(server.requests().at(2).headerValues("Cookie").isEmpty());
+}
+
+QTEST_GUILESS_MAIN(UpdateCheckTest)
+#include "tst_updatecheck.moc"
