@@ -2,7 +2,6 @@
 
 #include "shell/base/AppPaths.h"
 
-
 #include <utility>
 
 namespace {
@@ -45,13 +44,12 @@ QString indent(int depth)
 
 } // namespace
 
-MarkupRenderer::MarkupRenderer(QStringList &listCloseTags, QString appDir,
-                               NumberingContext numbering)
+MarkupRenderer::MarkupRenderer(
+    QStringList &listCloseTags, QString appDir, NumberingContext numbering)
     : m_listCloseTags(listCloseTags)
     , m_appDir(std::move(appDir))
     , m_numbering(numbering)
-{
-}
+{ }
 
 void MarkupRenderer::PrepareTextLines(QStringList &lines)
 {
@@ -149,8 +147,8 @@ void MarkupRenderer::ReplaceTokens(QString &line, const QString &opening, QChar 
             break;
         replacedAny = true;
         const qsizetype innerStart = openAt + opening.size();
-        const QString replacement = tokenReplacement(
-            opening, QStringView(source).mid(innerStart, closeAt - innerStart));
+        const QString replacement
+            = tokenReplacement(opening, QStringView(source).mid(innerStart, closeAt - innerStart));
         done += QStringView(source).mid(from, openAt - from);
         if (replacement.contains(opening) || replacement.contains(closing)) {
             QString rest = replacement;
@@ -168,15 +166,16 @@ void MarkupRenderer::ReplaceTokens(QString &line, const QString &opening, QChar 
     }
 }
 
-bool MarkupRenderer::RenderListLine(QStringList &output, const QString &line, int &depth,
-                                    TextRole role, bool isLast)
+bool MarkupRenderer::RenderListLine(
+    QStringList &output, const QString &line, int &depth, TextRole role, bool isLast)
 {
     // The trimmed line runs from start to end; its first character is the
     // marker candidate and the second must be the space after it.
     const qsizetype start = firstNonBlank(line);
     const qsizetype end = endOfNonBlank(line);
     const QChar m = start < end ? line.at(start) : QChar();
-    const bool markerLine = start + 1 < end && isMarker(m) && line.at(start + 1) == QLatin1Char(' ');
+    const bool markerLine
+        = start + 1 < end && isMarker(m) && line.at(start + 1) == QLatin1Char(' ');
     // Only blanks stand before the marker, so the marker with its space first
     // occurs right after them: the depth is the indentation halved.
     const int k = markerLine ? int(start / 2) : 0;
@@ -211,8 +210,7 @@ bool MarkupRenderer::RenderListLine(QStringList &output, const QString &line, in
             }
             output.append(indent(depth) + openingTag);
             m_listCloseTags.append(indent(depth)
-                                   + (ordered ? QLatin1StringView("</ol>")
-                                              : QLatin1StringView("</ul>")));
+                + (ordered ? QLatin1StringView("</ol>") : QLatin1StringView("</ul>")));
         }
         QString item = indent(k);
         item += QLatin1StringView("<li>");

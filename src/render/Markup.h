@@ -10,8 +10,8 @@ enum TextRole { GroupText = 0, QuestionText = 1, RemarkText = 2 };
 // The selected outline item as the renderer reads it for start numbers.
 struct NumberingContext
 {
-    int position = 0;       // position among its siblings, from 0
-    int level = 0;          // 0 for a group item, 1 for a question item
+    int position = 0; // position among its siblings, from 0
+    int level = 0; // 0 for a group item, 1 for a question item
     int parentPosition = 0; // position of the parent group item (level 1 only)
 };
 
@@ -36,8 +36,8 @@ public:
     void ReplaceTokens(QString &line, const QString &opening, QChar closing) const;
 
     // Handles the list side of one line; true when it was emitted as an item.
-    bool RenderListLine(QStringList &output, const QString &line, int &depth, TextRole role,
-                        bool isLast);
+    bool RenderListLine(
+        QStringList &output, const QString &line, int &depth, TextRole role, bool isLast);
 
     // Moves closing-tag lines from the stack to the output, one per level
     // from fromDepth down to toDepth.

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "document/ProductDocument.h"
+
+#include <QString>
+
+// What the main window does with one navigation request of its page view.
+// The pages are the application's own, so the view never browses: every
+// request but the one for the empty document is cancelled, and the links the
+// markup writes are acted on here instead.
+struct LinkDecision
+{
+    enum class Action {
+        None, // nothing happens
+        Footnote, // show the footnote named target in the popup
+        Document, // open the file target of the Docs folder
+        WebAddress, // open target in the default browser
+    };
+
+    bool cancel = true;
+    Action action = Action::None;
+    // The footnote's element name, the document's name relative to the Docs
+    // folder (as written, not decoded or trimmed), or the whole web address.
+    QString target;
+};
+
+// Decides about the navigation to url, as the view reports it: only
+// "about:blank" (exactly) goes ahead; the text after the first "#" names a
+// footnote ("P...") or a document ("D:name"); an address without "#" that
+// starts with "http:" goes to the browser.
+LinkDecision decideLink(const QString &url);
+
+// The footnote element of current named name: the last of its child nodes
+// with exactly that node name. None when current is none (no item selected)
+// or no child matches.
+XmlNode findFootnote(const XmlNode &current, const QString &name);
+
+// Where a document link leads: appDir + "Docs" + separator + name.
+QString documentPath(const QString &appDir, const QString &name);
+
+// Whether path, once its "." and ".." steps are applied, lies in the Docs
+// folder of appDir or below it (the folder itself counts as inside).
+bool isInsideDocsFolder(const QString &appDir, const QString &path);
+
+// Whether a document link to path can be opened: the path lies inside the
+// Docs folder and a file (not a folder) exists there. Anything else is
+// reported as a missing file.
+bool isOpenableDocument(const QString &appDir, const QString &path);

@@ -1,0 +1,116 @@
+#include "Pages.h"
+
+#include <utility>
+
+Page LoadHeadHtml(const QString &appDir)
+{
+    Page head = readTextFile(appDir + QStringLiteral("Head.html"));
+
+    // The substitution works on the whole text rather than line by line, so
+    // only the first "<appdir>" of the file is replaced, wherever it stands.
+    QString text;
+    for (const QString &line : std::as_const(head.lines)) {
+        text += line;
+        text += QLatin1StringView("\r\n");
+    }
+    const QString placeholder = QStringLiteral("<appdir>");
+    const qsizetype at = text.indexOf(placeholder);
+    if (at >= 0)
+        text.replace(at, placeholder.size(), appDir);
+    head.lines = splitLines(text);
+    return head;
+}
+
+Page BuildPage(const Page &head, const QStringList &body, const QString &bodyTag)
+{
+    Page page = head;
+    page.lines.reserve(head.lines.size() + body.size() + 5);
+    page.lines.append(bodyTag);
+    page.lines.append(QString());
+    page.lines.append(body);
+    page.lines.append(QString());
+    page.lines.append(QStringLiteral("</body>"));
+    page.lines.append(QStringLiteral("</html>"));
+    return page;
+}
+
+QByteArray PageBytes(const Page &page)
+{
+    return encodeLines(page.lines, page.encoding);
+}
+
+PageContent PageContentOf(const Page &page)
+{
+    return PageContent { PageBytes(page), charsetName(page.encoding) };
+}
+
+Page BuildStartPage(const Page &head, const QString &appDir)
+{
+    // The start page's body is HTML as written; the markup does not apply.
+    const TextLines body = readTextFile(appDir + QStringLiteral("StartPage.html"));
+    return BuildPage(head, body.lines);
+}
+
+ItemPageBuilder::ItemPageBuilder(QStringList &listCloseTags, QString appDir)
+    : m_listCloseTags(listCloseTags)
+    , m_appDir(std::move(appDir))
+{ }
+
+ItemPageBuilder::Result ItemPageBuilder::build(
+    const XmlNode &currentNode, const NumberingContext &numbering)
+{
+    Result result;
+    const bool isQuestion = numbering.level != 0;
+
+    QStringList lines = splitLines(NodeText(currentNode));
+    MarkupRenderer::PrepareTextLines(lines);
+    MarkupRenderer renderer(m_listCloseTags, m_appDir, numbering);
+    renderer.RenderTextLines(lines, result.body, isQuestion ? QuestionText : GroupText);
+
+    if (isQuestion) {
+        AddGroupHeader(result.body, currentNode, numbering);
+        result.answer = currentNode.attributeText(QStringLiteral("Answer"));
+        if (!result.answer.isEmpty())
+            AddAnswerBlock(result.body, currentNode, result.answer, numbering);
+    }
+    return result;
+}
+
+void ItemPageBuilder::AddGroupHeader(
+    QStringList &body, const XmlNode &currentNode, const NumberingContext &numbering)
+{
+    QStringList lines = splitLines(NodeText(currentNode.parent()));
+    MarkupRenderer::PrepareTextLines(lines);
+
+    // The numbering still describes the selected question, so the header's
+    // list takes its start number from the question's group.
+    QStringList header;
+    MarkupRenderer renderer(m_listCloseTags, m_appDir, numbering);
+    renderer.RenderTextLines(lines, header, GroupText);
+    header.reserve(header.size() + 1 + body.size());
+    header.append(QStringLiteral("<hr/>"));
+    header.append(body);
+    body = std::move(header);
+}
+
+void ItemPageBuilder::AddAnswerBlock(QStringList &body, const XmlNode &currentNode,
+    const QString &answer, const NumberingContext &numbering)
+{
+    // Looking the remark up by name appends an empty element when the
+    // question has none for this answer; the document keeps it.
+    const XmlNode remark = currentNode.childByName(QStringLiteral("Ans") + answer);
+    const QStringList lines = splitLines(NodeText(remark));
+    QStringList remarkLines;
+    MarkupRenderer renderer(m_listCloseTags, m_appDir, numbering);
+    renderer.RenderTextLines(lines, remarkLines, RemarkText);
+
+    const QString choice
+        = answer == QLatin1StringView("YES") ? QStringLiteral("TAK") : QStringLiteral("NIE");
+    body.append(QStringLiteral("<hr/>"));
+    body.append(QStringLiteral("<p>Wybrano odpowiedź: <b>") + choice + QStringLiteral("</b></p>"));
+    if (!remarkLines.isEmpty()) {
+        body.append(QStringLiteral("<table class='answer'><tr><td class='answer'>"));
+        body.append(remarkLines);
+        body.append(QStringLiteral("</td></tr></table>"));
+    }
+}
