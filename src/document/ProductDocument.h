@@ -37,8 +37,11 @@ public:
     XmlNode nextSibling() const;
 
     // The first child element of that name; when there is none a new empty
-    // element of that name is appended as the last child (with the parent's
-    // namespace and formatting whitespace around it) and returned.
+    // element of that name is appended as the last child and returned. An
+    // unprefixed name takes the default namespace in scope, which is the
+    // parent's own namespace in a product file. No whitespace node is added:
+    // the writer puts the new element on its own line, indented two spaces
+    // per level, so memory always matches what a reload of the file gives.
     XmlNode childByName(const QString &name) const;
     // The text of the first child element of that name; nullopt when there is
     // no such child or its text is empty. Adds nothing. Throws as text() does.

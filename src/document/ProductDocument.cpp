@@ -1,0 +1,597 @@
+#include "ProductDocument.h"
+
+#include "shell/base/AppError.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <libxml/encoding.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+// Every libxml2 object this file allocates is owned by a smart pointer with
+// one of these deleters, so that a thrown AppError never leaks one.
+struct XmlDocDeleter
+{
+    void operator()(xmlDoc *document) const { xmlFreeDoc(document); }
+};
+
+struct XmlParserCtxtDeleter
+{
+    void operator()(xmlParserCtxt *context) const { xmlFreeParserCtxt(context); }
+};
+
+struct XmlCharDeleter
+{
+    void operator()(xmlChar *text) const { xmlFree(text); }
+};
+
+struct XmlBufferDeleter
+{
+    void operator()(xmlBuffer *buffer) const { xmlBufferFree(buffer); }
+};
+
+struct XmlEncodingHandlerDeleter
+{
+    void operator()(xmlCharEncodingHandler *handler) const { xmlCharEncCloseFunc(handler); }
+};
+
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocDeleter>;
+using XmlParserCtxtPtr = std::unique_ptr<xmlParserCtxt, XmlParserCtxtDeleter>;
+using XmlCharPtr = std::unique_ptr<xmlChar, XmlCharDeleter>;
+using XmlBufferPtr = std::unique_ptr<xmlBuffer, XmlBufferDeleter>;
+using XmlEncodingHandlerPtr = std::unique_ptr<xmlCharEncodingHandler, XmlEncodingHandlerDeleter>;
+
+// Safe parsing: nothing is fetched over the network, no DTD is loaded or
+// applied and entities are not substituted, so a product file can neither
+// reach outside itself nor grow without bound. Big line numbers keep error
+// and node lines right past line 65535.
+constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
+
+const xmlChar *xmlText(const QByteArray &utf8)
+{
+    return reinterpret_cast<const xmlChar *>(utf8.constData());
+}
+
+QString fromXml(const xmlChar *text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text)) : QString();
+}
+
+// The first problem libxml2 reports while parsing. A fatal error is preferred
+// over an earlier recoverable one (a namespace warning, say), because the
+// fatal one is the reason the document was rejected.
+struct ParseProblem
+{
+    bool found = false;
+    bool fatal = false;
+    QString message;
+    int line = 0;
+};
+
+// Runs inside libxml2, so it must not throw: it only copies what it needs.
+void collectParseProblem(void *userData, xmlErrorPtr error)
+{
+    auto *context = static_cast<xmlParserCtxt *>(userData);
+    auto *problem = context ? static_cast<ParseProblem *>(context->_private) : nullptr;
+    if (!problem || !error || error->level < XML_ERR_ERROR)
+        return;
+    const bool fatal = error->level == XML_ERR_FATAL;
+    if (problem->found && (problem->fatal || !fatal))
+        return;
+    problem->found = true;
+    problem->fatal = fatal;
+    // Some reasons run over several lines; the error text keeps the reason
+    // on its first line, so they are joined into one.
+    problem->message = QString::fromUtf8(error->message ? error->message : "").simplified();
+    problem->line = error->line;
+}
+
+bool isXmlBlank(xmlChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isBlankText(const xmlNode *node)
+{
+    if (node->type != XML_TEXT_NODE)
+        return false;
+    for (const xmlChar *c = node->content; c && *c; ++c) {
+        if (!isXmlBlank(*c))
+            return false;
+    }
+    return true;
+}
+
+// Removes every whitespace-only text node below the root, in one walk over
+// the tree. CDATA sections are kept whatever they hold, and whitespace inside
+// text that has other characters stays. Entity references are not entered:
+// their children belong to the entity declaration.
+void dropBlankText(xmlDoc *document)
+{
+    std::vector<xmlNode *> pending;
+    for (xmlNode *node = document->children; node; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE)
+            pending.push_back(node);
+    }
+    while (!pending.empty()) {
+        xmlNode *element = pending.back();
+        pending.pop_back();
+        xmlNode *child = element->children;
+        while (child) {
+            xmlNode *next = child->next;
+            if (isBlankText(child)) {
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+            } else if (child->type == XML_ELEMENT_NODE) {
+                pending.push_back(child);
+            }
+            child = next;
+        }
+    }
+}
+
+// Whether a name as written in the file (prefix included) equals the given
+// UTF-8 name, without building the written name.
+bool hasWrittenName(const xmlChar *localName, const xmlNs *ns, const QByteArray &name)
+{
+    const char *local = reinterpret_cast<const char *>(localName);
+    if (!local)
+        return false;
+    if (ns && ns->prefix) {
+        const QByteArrayView prefix(reinterpret_cast<const char *>(ns->prefix));
+        const QByteArrayView wanted(name);
+        return wanted.size() > prefix.size() && wanted.startsWith(prefix)
+               && wanted.at(prefix.size()) == ':' && wanted.sliced(prefix.size() + 1) == local;
+    }
+    return name == local;
+}
+
+QString writtenName(const xmlNode *node, const xmlNs *ns)
+{
+    const QString local = fromXml(node->name);
+    if (ns && ns->prefix)
+        return fromXml(ns->prefix) + QLatin1Char(':') + local;
+    return local;
+}
+
+xmlNode *firstChildElementNamed(const xmlNode *parent, const QByteArray &name)
+{
+    for (xmlNode *child = parent->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && hasWrittenName(child->name, child->ns, name))
+            return child;
+    }
+    return nullptr;
+}
+
+xmlAttr *attributeNamed(const xmlNode *element, const QByteArray &name)
+{
+    for (xmlAttr *attribute = element->properties; attribute; attribute = attribute->next) {
+        if (hasWrittenName(attribute->name, attribute->ns, name))
+            return attribute;
+    }
+    return nullptr;
+}
+
+bool hasChildList(const xmlNode *node)
+{
+    return node && node->type == XML_ELEMENT_NODE;
+}
+
+// Characters that XML 1.0 cannot carry, not even as a character reference.
+// Text typed by the user could hold them, and writing them would make a file
+// that no longer loads, so they are left out of attribute values.
+QString withoutIllegalXmlCharacters(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        const bool allowed = code == 0x09 || code == 0x0A || code == 0x0D
+                             || (code >= 0x20 && code != 0xFFFE && code != 0xFFFF);
+        if (allowed)
+            result.append(c);
+    }
+    return result;
+}
+
+// The encoding named by the XML declaration at the start of an 8-bit or
+// UTF-8 document, empty when there is none.
+QByteArray declaredEncoding(const QByteArray &bytes)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(^\s*<\?xml\s[^>]*?encoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])"));
+    const QString head = QString::fromLatin1(bytes.left(256));
+    const QRegularExpressionMatch match = declaration.match(head);
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+// Decodes bytes with libxml2's converter for the encoding, the same one that
+// parsed them; Latin-1 when the encoding is unknown or the bytes do not fit.
+QString decodeWithXmlEncoding(const QByteArray &bytes, const QByteArray &encoding)
+{
+    XmlEncodingHandlerPtr handler(xmlFindCharEncodingHandler(encoding.constData()));
+    if (!handler)
+        return QString::fromLatin1(bytes);
+    XmlBufferPtr in(xmlBufferCreate());
+    XmlBufferPtr out(xmlBufferCreate());
+    if (!in || !out)
+        return QString::fromLatin1(bytes);
+    xmlBufferAdd(in.get(), xmlText(bytes), int(bytes.size()));
+    if (xmlCharEncInFunc(handler.get(), out.get(), in.get()) < 0 && xmlBufferLength(out.get()) == 0)
+        return QString::fromLatin1(bytes);
+    return QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(out.get())),
+                             xmlBufferLength(out.get()));
+}
+
+// At most the first 40 characters of a source line, with control characters
+// shown as replacement characters: a binary file's NUL would otherwise cut
+// the error text short.
+QString readableExcerpt(QString text)
+{
+    constexpr int ExcerptLength = 40;
+    text.truncate(ExcerptLength);
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    for (QChar &c : text) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+// At most the first 40 characters of a 1-based line of the source, decoded
+// the way the parser read it. Lines end at LF, as the parser counts them.
+QString sourceLineStart(const QByteArray &bytes, int line)
+{
+    // No encoding needs more than four bytes a character, so the rest of a
+    // long line can be left undecoded.
+    constexpr int ExcerptBytes = 40 * 4;
+    if (line < 1)
+        return QString();
+
+    const bool utf16LE = bytes.startsWith("\xFF\xFE") || bytes.startsWith(QByteArrayView("<\0?\0", 4));
+    const bool utf16BE = bytes.startsWith("\xFE\xFF") || bytes.startsWith(QByteArrayView("\0<\0?", 4));
+    if (utf16LE || utf16BE) {
+        QStringDecoder decoder(utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        QString text = decoder.decode(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        if (line > lines.size())
+            return QString();
+        QString source = lines.at(line - 1);
+        if (source.endsWith(QLatin1Char('\r')))
+            source.chop(1);
+        return readableExcerpt(source);
+    }
+
+    qsizetype start = 0;
+    for (int current = 1; current < line; ++current) {
+        start = bytes.indexOf('\n', start);
+        if (start < 0)
+            return QString();
+        ++start;
+    }
+    qsizetype end = bytes.indexOf('\n', start);
+    if (end < 0)
+        end = bytes.size();
+    QByteArray source = bytes.mid(start, end - start);
+    if (source.endsWith('\r'))
+        source.chop(1);
+    if (line == 1 && source.startsWith("\xEF\xBB\xBF"))
+        source.remove(0, 3);
+    source.truncate(ExcerptBytes);
+
+    const QByteArray encoding = declaredEncoding(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    QString text;
+    if (encoding.isEmpty() || encoding.compare("UTF-8", Qt::CaseInsensitive) == 0)
+        text = QString::fromUtf8(source);
+    else
+        text = decodeWithXmlEncoding(source, encoding);
+    return readableExcerpt(text);
+}
+
+QString absolutePath(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+XmlNode::XmlNode(std::shared_ptr<_xmlDoc> document, _xmlNode *node)
+    : m_document(node ? std::move(document) : nullptr)
+    , m_node(node)
+{
+}
+
+QString XmlNode::nodeName() const
+{
+    if (!m_node)
+        return QString();
+    switch (m_node->type) {
+    case XML_ELEMENT_NODE:
+        return writtenName(m_node, m_node->ns);
+    case XML_TEXT_NODE:
+        return QStringLiteral("#text");
+    case XML_CDATA_SECTION_NODE:
+        return QStringLiteral("#cdata-section");
+    case XML_COMMENT_NODE:
+        return QStringLiteral("#comment");
+    default:
+        return fromXml(m_node->name);
+    }
+}
+
+XmlNode XmlNode::parent() const
+{
+    if (!m_node || !m_node->parent || m_node->parent->type != XML_ELEMENT_NODE)
+        return XmlNode();
+    return XmlNode(m_document, m_node->parent);
+}
+
+bool XmlNode::isElement() const
+{
+    return m_node && m_node->type == XML_ELEMENT_NODE;
+}
+
+int XmlNode::childCount() const
+{
+    if (!hasChildList(m_node))
+        return 0;
+    int count = 0;
+    for (const xmlNode *child = m_node->children; child; child = child->next)
+        ++count;
+    return count;
+}
+
+XmlNode XmlNode::child(int index) const
+{
+    if (!hasChildList(m_node) || index < 0)
+        return XmlNode();
+    xmlNode *child = m_node->children;
+    for (int i = 0; child && i < index; ++i)
+        child = child->next;
+    return XmlNode(m_document, child);
+}
+
+XmlNode XmlNode::firstChild() const
+{
+    if (!hasChildList(m_node))
+        return XmlNode();
+    return XmlNode(m_document, m_node->children);
+}
+
+XmlNode XmlNode::nextSibling() const
+{
+    if (!m_node)
+        return XmlNode();
+    return XmlNode(m_document, m_node->next);
+}
+
+XmlNode XmlNode::childByName(const QString &name) const
+{
+    if (!isElement())
+        return XmlNode();
+    const QByteArray utf8 = name.toUtf8();
+    if (xmlNode *found = firstChildElementNamed(m_node, utf8))
+        return XmlNode(m_document, found);
+
+    // The name is resolved as it would be if it were written in the file at
+    // this place, so comparing names as written finds the element next time.
+    const qsizetype colon = utf8.indexOf(':');
+    const QByteArray prefix = colon > 0 ? utf8.left(colon) : QByteArray();
+    xmlNs *ns = xmlSearchNs(m_node->doc, m_node, prefix.isEmpty() ? nullptr : xmlText(prefix));
+    const QByteArray local = ns && colon > 0 ? utf8.mid(colon + 1) : utf8;
+    xmlNode *created = xmlNewDocNode(m_node->doc, ns, xmlText(local), nullptr);
+    if (!created || !xmlAddChild(m_node, created)) {
+        xmlFreeNode(created);
+        throw AppError(QStringLiteral("Nie można utworzyć elementu „%1”").arg(name));
+    }
+    return XmlNode(m_document, created);
+}
+
+std::optional<QString> XmlNode::childText(const QString &name) const
+{
+    if (!isElement())
+        return std::nullopt;
+    xmlNode *found = firstChildElementNamed(m_node, name.toUtf8());
+    if (!found)
+        return std::nullopt;
+    QString text = XmlNode(m_document, found).text();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+QString XmlNode::text() const
+{
+    if (!m_node)
+        return QString();
+    if (m_node->type == XML_TEXT_NODE || m_node->type == XML_CDATA_SECTION_NODE)
+        return fromXml(m_node->content);
+    const xmlNode *only = m_node->children;
+    if (!only)
+        return QString();
+    if (only->next == nullptr
+        && (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE)) {
+        return fromXml(only->content);
+    }
+    throw AppError(
+        QStringLiteral("Element „%1” nie zawiera pojedynczego węzła tekstowego").arg(nodeName()));
+}
+
+std::optional<QString> XmlNode::attribute(const QString &name) const
+{
+    if (!isElement())
+        return std::nullopt;
+    xmlAttr *found = attributeNamed(m_node, name.toUtf8());
+    if (!found)
+        return std::nullopt;
+    const XmlCharPtr value(xmlNodeListGetString(m_node->doc, found->children, 1));
+    return value ? fromXml(value.get()) : QString(QLatin1String(""));
+}
+
+QString XmlNode::attributeText(const QString &name) const
+{
+    return attribute(name).value_or(QString());
+}
+
+void XmlNode::setAttribute(const QString &name, const QString &value) const
+{
+    if (!isElement())
+        return;
+    const QByteArray utf8Name = name.toUtf8();
+    const QByteArray utf8Value = withoutIllegalXmlCharacters(value).toUtf8();
+    xmlAttr *result = nullptr;
+    if (xmlAttr *existing = attributeNamed(m_node, utf8Name))
+        result = xmlSetNsProp(m_node, existing->ns, existing->name, xmlText(utf8Value));
+    else
+        result = xmlSetProp(m_node, xmlText(utf8Name), xmlText(utf8Value));
+    if (!result)
+        throw AppError(QStringLiteral("Nie można ustawić atrybutu „%1”").arg(name));
+}
+
+int XmlNode::line() const
+{
+    if (!m_node)
+        return 0;
+    const long line = xmlGetLineNo(m_node);
+    return line > 0 && line <= INT_MAX ? int(line) : 0;
+}
+
+QString NodeText(const XmlNode &element)
+{
+    if (element.isNull())
+        return QString();
+    if (element.isElement()) {
+        const QString name = element.nodeName();
+        if (name == QLatin1String("Group") || name == QLatin1String("Question"))
+            return element.childText(QStringLiteral("Text")).value_or(QString());
+    }
+    return element.text();
+}
+
+void ProductDocument::load(const QString &path)
+{
+    close();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw AppError(QStringLiteral("Nie można otworzyć pliku \"%1\": %2")
+                           .arg(absolutePath(path), file.errorString()));
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw AppError(QStringLiteral("Nie można odczytać pliku \"%1\": %2")
+                           .arg(absolutePath(path), file.errorString()));
+    }
+    loadFromBytes(bytes, path);
+}
+
+void ProductDocument::loadFromBytes(const QByteArray &bytes, const QString &sourceName)
+{
+    close();
+    if (bytes.size() > INT_MAX) {
+        throw AppError(QStringLiteral("Plik \"%1\" jest za duży, by go wczytać")
+                           .arg(absolutePath(sourceName)));
+    }
+
+    xmlInitParser();
+    const XmlParserCtxtPtr context(xmlNewParserCtxt());
+    if (!context || !context->sax)
+        throw AppError(QStringLiteral("Brak pamięci na wczytanie dokumentu XML"));
+
+    // The handler belongs to this context alone; libxml2 passes the context
+    // back as user data, and the problem record hangs off it.
+    ParseProblem problem;
+    context->_private = &problem;
+    context->sax->serror = collectParseProblem;
+
+    const QByteArray url = QFile::encodeName(sourceName);
+    XmlDocPtr parsed(xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()),
+                                       url.constData(), nullptr, ParseOptions));
+    if (!parsed || !xmlDocGetRootElement(parsed.get())) {
+        const QString reason = problem.found
+                                   ? problem.message
+                                   : QStringLiteral("Dokument nie zawiera elementu głównego");
+        throw AppError(QStringLiteral("Błąd w dokumencie XML: %1\nLine: %2\n%3")
+                           .arg(reason)
+                           .arg(problem.line)
+                           .arg(sourceLineStart(bytes, problem.line)));
+    }
+
+    dropBlankText(parsed.get());
+    m_document = std::shared_ptr<_xmlDoc>(parsed.release(), XmlDocDeleter());
+}
+
+QByteArray ProductDocument::serialize() const
+{
+    if (!m_document)
+        throw AppError(QStringLiteral("Żaden dokument nie jest otwarty"));
+
+    // A document read without a declaration gets a UTF-8 one; any other
+    // declared encoding is written back as it was named.
+    const char *encoding = m_document->encoding
+                               ? reinterpret_cast<const char *>(m_document->encoding)
+                               : "UTF-8";
+    if (!XmlEncodingHandlerPtr(xmlFindCharEncodingHandler(encoding))) {
+        throw AppError(
+            QStringLiteral("Nieobsługiwane kodowanie dokumentu: %1").arg(QString::fromLatin1(encoding)));
+    }
+
+    // Loading drops whitespace-only text, so the writer's indentation is the
+    // only layout the file gets; it never touches elements holding text.
+    xmlChar *raw = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(m_document.get(), &raw, &size, encoding, 1);
+    const XmlCharPtr output(raw);
+    if (!output || size <= 0)
+        throw AppError(QStringLiteral("Nie można zapisać dokumentu XML w kodowaniu %1")
+                           .arg(QString::fromLatin1(encoding)));
+    return QByteArray(reinterpret_cast<const char *>(output.get()), size);
+}
+
+void ProductDocument::save(const QString &path) const
+{
+    const QByteArray bytes = serialize();
+
+    // QSaveFile writes a temporary file next to the target and renames it
+    // over the target only on commit, so a failure keeps the old file whole.
+    QSaveFile file(path);
+    const auto fail = [&path](const QString &reason) {
+        return AppError(
+            QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(absolutePath(path), reason));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw fail(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw fail(reason);
+    }
+    if (!file.commit())
+        throw fail(file.errorString());
+}
+
+void ProductDocument::close()
+{
+    m_document.reset();
+}
+
+XmlNode ProductDocument::documentElement() const
+{
+    if (!m_document)
+        return XmlNode();
+    return XmlNode(m_document, xmlDocGetRootElement(m_document.get()));
+}
