@@ -1,0 +1,15 @@
+#pragma once
+
+#include "services/UserDialogs.h"
+
+// The real message boxes and file dialogs. Qt's own (translated) dialogs are
+// used, so that their buttons and captions appear in Polish everywhere.
+class QtUserDialogs final : public UserDialogs
+{
+public:
+    Answer askYesNoCancel(QWidget *parent, const QString &caption, const QString &text) override;
+    void showMessage(QWidget *parent, const QString &text) override;
+    void showError(QWidget *parent, const QString &text) override;
+    QString chooseFileToOpen(QWidget *parent, const FileDialogRequest &request) override;
+    QString chooseFileToSave(QWidget *parent, const FileDialogRequest &request) override;
+};
