@@ -1,0 +1,148 @@
+#include "HtmlViewProfile.h"
+
+#include "HtmlViewLinkBridge.h"
+#include "HtmlViewRequestBlocker.h"
+#include "PageSchemeHandler.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+namespace {
+
+// Catches every activation of a link before the page acts on it: clicks with
+// any button and modifier, Enter on a focused link (which the page turns into
+// a click), image-map areas and SVG links. The listener sits on the window in
+// the capture phase, so it runs before anything in the document. It stops the
+// event, so the page never navigates itself, not even to a fragment, and
+// reports the link's resolved address over the web channel. Dragging is
+// stopped too, so that links and pictures cannot be dragged out of a page.
+const char linkCatcherScript[] = R"js(
+(function () {
+    'use strict';
+    var bridge = null;
+    var waiting = [];
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        bridge = channel.objects.%1;
+        waiting.forEach(function (url) { bridge.report(url); });
+        waiting = [];
+    });
+
+    function report(url) {
+        if (bridge)
+            bridge.report(url);
+        else
+            waiting.push(url);
+    }
+
+    var htmlNs = 'http://www.w3.org/1999/xhtml';
+    var svgNs = 'http://www.w3.org/2000/svg';
+    var xlinkNs = 'http://www.w3.org/1999/xlink';
+
+    function linkAddress(node) {
+        if (!node || node.nodeType !== Node.ELEMENT_NODE)
+            return null;
+        if (node.namespaceURI === htmlNs
+                && (node.localName === 'a' || node.localName === 'area')
+                && node.hasAttribute('href'))
+            return node.href;
+        if (node.namespaceURI === svgNs && node.localName === 'a') {
+            var href = node.getAttribute('href');
+            if (href === null)
+                href = node.getAttributeNS(xlinkNs, 'href');
+            if (href === null && node.href)
+                href = node.href.baseVal;
+            if (href !== null)
+                return new URL(href, document.baseURI).href;
+        }
+        return null;
+    }
+
+    function linkOf(event) {
+        var path = event.composedPath();
+        for (var i = 0; i < path.length; ++i) {
+            var address = linkAddress(path[i]);
+            if (address !== null)
+                return address;
+        }
+        return null;
+    }
+
+    function onActivate(event) {
+        var address = linkOf(event);
+        if (address === null)
+            return;
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        report(address);
+    }
+
+    window.addEventListener('click', onActivate, true);
+    window.addEventListener('auxclick', onActivate, true);
+    window.addEventListener('dragstart', function (event) {
+        event.preventDefault();
+    }, true);
+})();
+)js";
+
+QString webChannelSource()
+{
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!file.open(QIODevice::ReadOnly))
+        qWarning("HtmlView: the web channel script is missing; links will not be reported");
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+HtmlViewProfile::HtmlViewProfile(QObject *parent)
+    : QWebEngineProfile(parent)
+{
+    // A profile without a storage name is off the record: no cache, cookies
+    // or history reach the disk.
+    setHttpCacheType(MemoryHttpCache);
+    setPersistentCookiesPolicy(NoPersistentCookies);
+    setSpellCheckEnabled(false);
+
+    setUrlRequestInterceptor(new HtmlViewRequestBlocker(this));
+    m_pageSchemeHandler = new PageSchemeHandler(this);
+    installUrlSchemeHandler(PageSchemeHandler::schemeName(), m_pageSchemeHandler);
+
+    QWebEngineSettings *config = settings();
+    // Scripts written in a product's texts must never run. Our own script
+    // runs in a world of its own, which this setting does not reach.
+    config->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    config->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    config->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    config->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    config->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    config->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    config->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    config->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    config->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+
+    QWebEngineScript linkCatcher;
+    linkCatcher.setName(QStringLiteral("etikora-link-catcher"));
+    linkCatcher.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    linkCatcher.setWorldId(scriptWorld());
+    linkCatcher.setRunsOnSubFrames(true);
+    linkCatcher.setSourceCode(webChannelSource() + QLatin1Char('\n')
+        + QString::fromLatin1(linkCatcherScript).arg(HtmlViewLinkBridge::channelName()));
+    scripts()->insert(linkCatcher);
+}
+
+HtmlViewProfile *HtmlViewProfile::instance()
+{
+    static QPointer<HtmlViewProfile> profile;
+    if (!profile)
+        profile = new HtmlViewProfile(QCoreApplication::instance());
+    return profile;
+}
+
+quint32 HtmlViewProfile::scriptWorld()
+{
+    return QWebEngineScript::ApplicationWorld;
+}
