@@ -109,6 +109,11 @@ struct HtmlView::Private
 
     void onLoadingChanged(const QWebEngineLoadingInfo &info)
     {
+        // The engine makes the widget that takes the input when it shows the
+        // first document and may make a new one later; it must not take drops
+        // either.
+        if (QWidget *input = view->focusProxy())
+            input->setAcceptDrops(false);
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus
             || info.url().adjusted(QUrl::RemoveFragment)
                 != currentUrl.adjusted(QUrl::RemoveFragment)

@@ -58,6 +58,7 @@ private Q_SLOTS:
 
     void linkActivationReachesHandlerAndPageStays_data();
     void linkActivationReachesHandlerAndPageStays();
+    void enterOnFocusedLinkReachesHandler();
     void metaRefreshIsReportedAndRefused();
     void blankDocumentIsReportedAndLoaded();
 
@@ -369,6 +370,28 @@ void TestHtmlView::linkActivationReachesHandlerAndPageStays()
     QCOMPARE(view->engineView()->url(), urlBefore);
     QCOMPARE(loadStarted.count(), 0);
     QCOMPARE(reported.size(), 1);
+}
+
+void TestHtmlView::enterOnFocusedLinkReachesHandler()
+{
+    const auto view = showPage(utf8Page(QStringLiteral("<p><a href='#P7'>przypis</a></p>")));
+    QVERIFY(view);
+    QVERIFY(view);
+    QStringList reported;
+    view->setNavigationHandler([&](const QString &url, bool &cancel) {
+        reported << url;
+        cancel = true;
+    });
+    view->activateWindow();
+    view->takeFocus();
+    QWidget *target = view->engineView()->focusProxy();
+    QVERIFY(target);
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key_Tab);
+    QTest::keyClick(target, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 1, 20000);
+    QVERIFY2(
+        reported.constFirst().endsWith(QLatin1String("#P7")), qPrintable(reported.constFirst()));
 }
 
 void TestHtmlView::metaRefreshIsReportedAndRefused()
