@@ -35,6 +35,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,6 +54,16 @@ const QString kPanelGradient = QStringLiteral(
 // given in pixels as the layout has them at 96 dots per inch.
 QFont layoutFont(int pixelSize, bool bold = false)
 {
+    // Tahoma is narrow; where it is missing, the condensed DejaVu face keeps
+    // captions inside the sizes the layout gives them.
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                                   {QStringLiteral("DejaVu Sans Condensed"),
+                                    QStringLiteral("Liberation Sans"),
+                                    QStringLiteral("DejaVu Sans")});
+        return true;
+    }();
+    Q_UNUSED(substituted);
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
@@ -386,7 +397,7 @@ void TForm1::createControls()
         panelStyle.arg(AdvPanel1->objectName(), kPanelGradient)
         + QStringLiteral(
             "QPushButton { background: rgb(234,234,234); border: 1px solid rgb(97,97,97); "
-            "border-radius: 2px; padding: 0px 6px; }"
+            "border-radius: 2px; padding: 0px 2px; }"
             "QPushButton:hover { background: white; }"
             "QPushButton:pressed, QPushButton:checked { background: qlineargradient(x1:0, "
             "y1:0, x2:0, y2:1, stop:0 rgb(162,162,162), stop:1 rgb(218,218,218)); }"
@@ -992,7 +1003,9 @@ void TForm1::ShowItemPage(bool scrollToEnd)
 
 void TForm1::WB1BeforeNavigate2(const QString &url, bool &cancel)
 {
-    const LinkDecision decision = decideLink(url);
+    // The view reports addresses percent-encoded; file names are matched as
+    // the page wrote them.
+    const LinkDecision decision = decideLink(QUrl::fromPercentEncoding(url.toUtf8()));
     cancel = decision.cancel;
     switch (decision.action) {
     case LinkDecision::Action::None:

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "services/HttpFetcher.h"
+#include "services/ShellOpener.h"
+#include "services/UserDialogs.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Answers the main window's questions and dialogs from a script and records
+// what was asked, so tests can drive the window without real dialogs.
+class FakeDialogs final : public UserDialogs
+{
+public:
+    struct Asked
+    {
+        QString caption;
+        QString text;
+    };
+
+    // Answers given to successive questions; Cancel when the list runs out.
+    QList<Answer> answers;
+    // Files chosen in successive open and save dialogs; empty means cancel.
+    QStringList filesToOpen;
+    QStringList filesToSave;
+    // Called while a save dialog is open, e.g. to check the offered name.
+    std::function<void(const FileDialogRequest &)> onSaveDialog;
+
+    QList<Asked> questions;
+    QStringList messages;
+    QStringList errors;
+    QList<FileDialogRequest> openRequests;
+    QList<FileDialogRequest> saveRequests;
+
+    Answer askYesNoCancel(QWidget *, const QString &caption, const QString &text) override
+    {
+        questions.append({caption, text});
+        return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+    }
+    void showMessage(QWidget *, const QString &text) override { messages.append(text); }
+    void showError(QWidget *, const QString &text) override { errors.append(text); }
+    QString chooseFileToOpen(QWidget *, const FileDialogRequest &request) override
+    {
+        openRequests.append(request);
+        return filesToOpen.isEmpty() ? QString() : filesToOpen.takeFirst();
+    }
+    QString chooseFileToSave(QWidget *, const FileDialogRequest &request) override
+    {
+        saveRequests.append(request);
+        if (onSaveDialog)
+            onSaveDialog(request);
+        return filesToSave.isEmpty() ? QString() : filesToSave.takeFirst();
+    }
+};
+
+// Records what would have been opened with the desktop.
+class RecordingOpener final : public ShellOpener
+{
+public:
+    QStringList opened;
+    void open(const QString &target) override { opened.append(target); }
+};
+
+// Serves one canned body, or fails with a message.
+class CannedFetcher final : public HttpFetcher
+{
+public:
+    QByteArray body;
+    QString failure;
+    QList<QUrl> requested;
+
+    QByteArray get(const QUrl &url) override;
+};
