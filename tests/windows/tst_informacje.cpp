@@ -97,14 +97,19 @@ void InformacjeTest::showProductInfoIsModalAndReturnsWhenClosed()
 
     TForm_Informacje window(m_head, QStringLiteral("/nonexistent/app/"), m_opener);
     bool wasModal = false;
+    bool viewHadFocus = false;
     // Runs inside the window's own event loop, once it is up.
-    QTimer::singleShot(0, &window, [&window, &wasModal] {
+    QTimer::singleShot(0, &window, [&window, &wasModal, &viewHadFocus] {
         wasModal = window.isVisible() && QApplication::activeModalWidget() == &window;
+        const QWidget *focus = window.focusWidget();
+        viewHadFocus = focus && (focus == window.pageView() || window.pageView()->isAncestorOf(focus));
         window.reject();
     });
     window.ShowProductInfo(document.documentElement());
 
     QVERIFY(wasModal);
+    // The page takes the scrolling keys without a click into it first.
+    QVERIFY(viewHadFocus);
     QVERIFY(!window.isVisible());
 }
 

@@ -213,9 +213,15 @@ void PrzypisTest::escapeHidesAndTheNextFootnoteKeepsTheSize()
     QVERIFY(QTest::qWaitForWindowExposed(&popup));
     popup.resize(640, 420);
 
-    popup.closeAction()->trigger();
+    if (QTest::qWaitForWindowActive(&popup)) {
+        QTest::keyClick(&popup, Qt::Key_Escape);
+    } else {
+        // Without activation no shortcut reaches the window; the command
+        // itself is still checked.
+        QCOMPARE(popup.closeAction()->shortcut(), QKeySequence(Qt::Key_Escape));
+        popup.closeAction()->trigger();
+    }
     QVERIFY(!popup.isVisible());
-    QCOMPARE(popup.closeAction()->shortcut(), QKeySequence(Qt::Key_Escape));
 
     popup.ShowFootnote(QStringLiteral("drugi"));
     QVERIFY(popup.isVisible());
