@@ -39,11 +39,11 @@ QStringList BuildInfoPageBody(const XmlNode &documentElement)
         if (name.isEmpty())
             continue;
         body.append(QStringLiteral("<p class='infoname'>") + escapeInfoText(name)
-                    + QStringLiteral(":</p>"));
+            + QStringLiteral(":</p>"));
         const QStringList valueLines = splitLines(child.attributeText(QStringLiteral("InfoValue")));
         for (const QString &line : valueLines)
             body.append(QStringLiteral("<p class='infovalue'>") + escapeInfoText(line)
-                        + QStringLiteral("</p>"));
+                + QStringLiteral("</p>"));
     }
     return body;
 }

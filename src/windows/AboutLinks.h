@@ -22,8 +22,8 @@ inline QString captionOf(const QString &url)
 
 inline QString makerMailTarget()
 {
-    return QStringLiteral("mailto:") + QLatin1StringView(kMakerEmail)
-           + QStringLiteral("?subject=") + QLatin1StringView(kMailSubject);
+    return QStringLiteral("mailto:") + QLatin1StringView(kMakerEmail) + QStringLiteral("?subject=")
+        + QLatin1StringView(kMailSubject);
 }
 
 } // namespace AboutLinks

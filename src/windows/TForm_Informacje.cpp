@@ -10,11 +10,11 @@
 #include <QFrame>
 #include <QVBoxLayout>
 
-TForm_Informacje::TForm_Informacje(const Page &headHtml, const QString &appDir,
-                                   ShellOpener &opener, QWidget *parent)
+TForm_Informacje::TForm_Informacje(
+    const Page &headHtml, const QString &appDir, ShellOpener &opener, QWidget *parent)
     : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
     , m_headHtml(headHtml)
     , m_appDir(appDir)
     , m_opener(opener)

@@ -18,7 +18,7 @@ class TForm_Informacje : public QDialog
 public:
     // headHtml is the main window's page head; it outlives this window.
     TForm_Informacje(const Page &headHtml, const QString &appDir, ShellOpener &opener,
-                     QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~TForm_Informacje() override;
 
     // Builds the page from the document as it is now and shows the window

@@ -84,8 +84,8 @@ QLabel *TForm_OProgramie::makeLabel(const QPoint &position, int pixelSize)
     return label;
 }
 
-QLabel *TForm_OProgramie::makeLink(const QPoint &position, int pixelSize, const QString &caption,
-                                   const QString &target)
+QLabel *TForm_OProgramie::makeLink(
+    const QPoint &position, int pixelSize, const QString &caption, const QString &target)
 {
     QLabel *label = makeLabel(position, pixelSize);
     label->setText(caption);
@@ -124,7 +124,8 @@ bool TForm_OProgramie::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease: {
         // A click is a left-button release over the control that was pressed.
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton || !label->rect().contains(mouse->position().toPoint()))
+        if (mouse->button() != Qt::LeftButton
+            || !label->rect().contains(mouse->position().toPoint()))
             break;
         if (isLink)
             Link_OnClick(label);

@@ -32,8 +32,8 @@ protected:
 
 private:
     QLabel *makeLabel(const QPoint &position, int pixelSize);
-    QLabel *makeLink(const QPoint &position, int pixelSize, const QString &caption,
-                     const QString &target);
+    QLabel *makeLink(
+        const QPoint &position, int pixelSize, const QString &caption, const QString &target);
     void centreOnScreen();
 
     void FormShow();

@@ -14,8 +14,8 @@
 #include <QSizeGrip>
 #include <QVBoxLayout>
 
-TForm_Przypis::TForm_Przypis(const Page &headHtml, const QString &appDir, ShellOpener &opener,
-                             QWidget *parent)
+TForm_Przypis::TForm_Przypis(
+    const Page &headHtml, const QString &appDir, ShellOpener &opener, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_headHtml(headHtml)
     , m_appDir(appDir)

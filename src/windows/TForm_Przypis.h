@@ -21,7 +21,7 @@ class TForm_Przypis : public QWidget
 public:
     // headHtml is the main window's page head; it outlives this window.
     TForm_Przypis(const Page &headHtml, const QString &appDir, ShellOpener &opener,
-                  QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~TForm_Przypis() override;
 
     // Places the popup at the mouse cursor inside the primary screen's work

@@ -84,8 +84,8 @@ void InformacjeTest::pageShowsTheFieldsAsTyped()
     QString shown;
     window.pageView()->fetchPlainText([&shown](const QString &text) { shown = text; });
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 30000);
-    for (const char *expected : {"Informacje o produkcie", "Nazwa produktu:",
-                                 "Dżem <truskawkowy> & co", "Masa:", "250 g", "netto"})
+    for (const char *expected : { "Informacje o produkcie",
+             "Nazwa produktu:", "Dżem <truskawkowy> & co", "Masa:", "250 g", "netto" })
         QVERIFY2(shown.contains(QString::fromUtf8(expected)), qPrintable(shown));
 }
 
@@ -93,7 +93,7 @@ void InformacjeTest::showProductInfoIsModalAndReturnsWhenClosed()
 {
     ProductDocument document;
     document.loadFromBytes("<Product><Group InfoName='Nazwa' InfoValue='x'/></Product>",
-                           QStringLiteral("fixture.etk"));
+        QStringLiteral("fixture.etk"));
 
     TForm_Informacje window(m_head, QStringLiteral("/nonexistent/app/"), m_opener);
     bool wasModal = false;
@@ -102,7 +102,8 @@ void InformacjeTest::showProductInfoIsModalAndReturnsWhenClosed()
     QTimer::singleShot(0, &window, [&window, &wasModal, &viewHadFocus] {
         wasModal = window.isVisible() && QApplication::activeModalWidget() == &window;
         const QWidget *focus = window.focusWidget();
-        viewHadFocus = focus && (focus == window.pageView() || window.pageView()->isAncestorOf(focus));
+        viewHadFocus
+            = focus && (focus == window.pageView() || window.pageView()->isAncestorOf(focus));
         window.reject();
     });
     window.ShowProductInfo(document.documentElement());

@@ -130,7 +130,7 @@ void OProgramieTest::linkClickOpensItsTargetAndKeepsTheWindow()
 
     QTest::mouseClick((about.*labelOf)(), Qt::LeftButton);
 
-    QCOMPARE(opener.opened, QStringList{target});
+    QCOMPARE(opener.opened, QStringList { target });
     QVERIFY(about.isVisible());
 }
 

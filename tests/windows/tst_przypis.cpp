@@ -4,11 +4,11 @@
 #include "windows/TForm_Przypis.h"
 
 #include <QAction>
-#include <QWebEngineView>
 #include <QCursor>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineView>
 
 class PrzypisTest : public QObject
 {
@@ -39,14 +39,14 @@ void PrzypisTest::footnotePageFramesTheTextUnchanged_data()
     QTest::addColumn<QStringList>("bodyLines");
 
     QTest::newRow("empty text gives an empty body") << QString() << QStringList();
-    QTest::newRow("one line of plain text")
-        << QStringLiteral("Zob. art. 9 ust. 1.") << QStringList{QStringLiteral("Zob. art. 9 ust. 1.")};
+    QTest::newRow("one line of plain text") << QStringLiteral(
+        "Zob. art. 9 ust. 1.") << QStringList { QStringLiteral("Zob. art. 9 ust. 1.") };
     QTest::newRow("HTML and every kind of line break pass unchanged")
         << QStringLiteral("<b>a</b> & b\r\n  <i>c</i>\rd\n\ne\n")
-        << QStringList{QStringLiteral("<b>a</b> & b"), QStringLiteral("  <i>c</i>"),
-                       QStringLiteral("d"), QString(), QStringLiteral("e")};
+        << QStringList { QStringLiteral("<b>a</b> & b"), QStringLiteral("  <i>c</i>"),
+               QStringLiteral("d"), QString(), QStringLiteral("e") };
     QTest::newRow("question-text markup is not translated")
-        << QStringLiteral("# pierwszy [P1]") << QStringList{QStringLiteral("# pierwszy [P1]")};
+        << QStringLiteral("# pierwszy [P1]") << QStringList { QStringLiteral("# pierwszy [P1]") };
 }
 
 void PrzypisTest::footnotePageFramesTheTextUnchanged()
@@ -60,10 +60,8 @@ void PrzypisTest::footnotePageFramesTheTextUnchanged()
     const Page page = TForm_Przypis::FootnotePage(head, text);
 
     const QStringList expected = head.lines
-                                 + QStringList{QStringLiteral("<body class=\"przypis\">"), QString()}
-                                 + bodyLines
-                                 + QStringList{QString(), QStringLiteral("</body>"),
-                                               QStringLiteral("</html>")};
+        + QStringList { QStringLiteral("<body class=\"przypis\">"), QString() } + bodyLines
+        + QStringList { QString(), QStringLiteral("</body>"), QStringLiteral("</html>") };
     QCOMPARE(page.lines, expected);
     QCOMPARE(page.encoding, TextEncoding::Utf16BE);
 }
@@ -107,10 +105,10 @@ void PrzypisTest::popupOpensAtTheCursorInsideTheWorkArea()
     TForm_Przypis popup(m_head, QStringLiteral("/nonexistent/app/"), m_opener);
     popup.resize(300, 201);
 
-    const QPoint cursor(qBound(workArea.left(), workArea.center().x() + cursorFromWorkAreaCentre.x(),
-                               workArea.right()),
-                        qBound(workArea.top(), workArea.center().y() + cursorFromWorkAreaCentre.y(),
-                               workArea.bottom()));
+    const QPoint cursor(qBound(workArea.left(),
+                            workArea.center().x() + cursorFromWorkAreaCentre.x(), workArea.right()),
+        qBound(workArea.top(), workArea.center().y() + cursorFromWorkAreaCentre.y(),
+            workArea.bottom()));
     QCursor::setPos(cursor);
     if (QCursor::pos() != cursor)
         QSKIP("this platform does not let a test move the cursor");
@@ -151,7 +149,7 @@ void PrzypisTest::clickedLinkLeavesTheFootnoteInPlace_data()
     QTest::addColumn<QStringList>("opened");
 
     QTest::newRow("web link opens in the browser")
-        << QPoint(60, 40) << QStringList{QStringLiteral("http://www.example.com/strona")};
+        << QPoint(60, 40) << QStringList { QStringLiteral("http://www.example.com/strona") };
     QTest::newRow("footnote link does nothing") << QPoint(60, 140) << QStringList();
 }
 
@@ -166,11 +164,10 @@ void PrzypisTest::clickedLinkLeavesTheFootnoteInPlace()
     // Each link is a large block at a fixed place, so that the click lands on it.
     const QString place = QStringLiteral(
         "style='position:absolute; left:20px; top:%1px; width:200px; height:60px; display:block'");
-    popup.ShowFootnote(
-        QStringLiteral("<a href='http://www.example.com/strona' %1>strona</a>\n"
-                       "<a href='#P1' %2>przypis</a>\n"
-                       "<p style='position:absolute; top:220px'>Tekst przypisu</p>")
-            .arg(place.arg(10), place.arg(110)));
+    popup.ShowFootnote(QStringLiteral("<a href='http://www.example.com/strona' %1>strona</a>\n"
+                                      "<a href='#P1' %2>przypis</a>\n"
+                                      "<p style='position:absolute; top:220px'>Tekst przypisu</p>")
+                           .arg(place.arg(10), place.arg(110)));
     QVERIFY(QTest::qWaitForWindowExposed(&popup));
     QVERIFY(loaded.wait(60000));
 

@@ -10,11 +10,10 @@ void addNavigationRows()
         << QStringLiteral("about:blank") << false << QStringList();
     QTest::newRow("a web address opens in the browser, the page stays")
         << QStringLiteral("http://www.example.com/etykiety?a=1") << true
-        << QStringList{QStringLiteral("http://www.example.com/etykiety?a=1")};
+        << QStringList { QStringLiteral("http://www.example.com/etykiety?a=1") };
     QTest::newRow("a footnote link does nothing")
         << QStringLiteral("about:blank#P1") << true << QStringList();
-    QTest::newRow("a bare fragment does nothing")
-        << QStringLiteral("#P1") << true << QStringList();
+    QTest::newRow("a bare fragment does nothing") << QStringLiteral("#P1") << true << QStringList();
     QTest::newRow("a document link does nothing")
         << QStringLiteral("about:blank#D:rozporzadzenie.pdf") << true << QStringList();
     QTest::newRow("a web address with a fragment does nothing")
@@ -28,8 +27,8 @@ void addNavigationRows()
 Page sampleHead()
 {
     Page head;
-    head.lines = QStringList{QStringLiteral("<!DOCTYPE html>"), QStringLiteral("<html>"),
-                             QStringLiteral("<head><meta charset='utf-8'></head>")};
+    head.lines = QStringList { QStringLiteral("<!DOCTYPE html>"), QStringLiteral("<html>"),
+        QStringLiteral("<head><meta charset='utf-8'></head>") };
     head.encoding = TextEncoding::Utf8;
     return head;
 }
