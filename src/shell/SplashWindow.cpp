@@ -1,6 +1,7 @@
 #include "SplashWindow.h"
 
 #include "Version.h"
+#include "services/LayoutFont.h"
 
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -36,9 +37,7 @@ QString SplashWindow::versionLine()
 
 void SplashWindow::drawContents(QPainter *painter)
 {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(13);
+    const QFont font = layoutFont(13);
     painter->setFont(font);
     painter->setPen(QColor(64, 64, 64));
     const QFontMetrics metrics(font);

@@ -7,6 +7,7 @@
 #include "render/PageView.h"
 #include "services/DocumentsFolder.h"
 #include "services/HttpFetcher.h"
+#include "services/LayoutFont.h"
 #include "services/ShellOpener.h"
 #include "services/UpdateCheck.h"
 #include "services/UserDialogs.h"
@@ -49,27 +50,6 @@ const QString kInfoValue = QStringLiteral("InfoValue");
 
 const QString kPanelGradient = QStringLiteral(
     "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(234,232,227), stop:1 rgb(189,183,172))");
-
-// Tahoma where it is installed, otherwise the closest sans-serif; sizes are
-// given in pixels as the layout has them at 96 dots per inch.
-QFont layoutFont(int pixelSize, bool bold = false)
-{
-    // Tahoma is narrow; where it is missing, the condensed DejaVu face keeps
-    // captions inside the sizes the layout gives them.
-    static const bool substituted = [] {
-        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                                   {QStringLiteral("DejaVu Sans Condensed"),
-                                    QStringLiteral("Liberation Sans"),
-                                    QStringLiteral("DejaVu Sans")});
-        return true;
-    }();
-    Q_UNUSED(substituted);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 // A picture of the compiled-in image lists; a plain placeholder of the right
 // size stands in for one that is missing.
@@ -262,11 +242,13 @@ void TForm1::createToolBar()
     ToolBar1->setContentsMargins(1, 0, 1, 1);
     ToolBar1->setStyleSheet(QStringLiteral(
         "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f4f4, "
-        "stop:1 silver); border: none; spacing: 0px; }"));
+        "stop:1 silver); border: none; spacing: 0px; }"
+        "QToolButton#ToolButton5::menu-indicator { image: none; width: 0px; }"));
     addToolBar(Qt::TopToolBarArea, ToolBar1);
 
     const auto addButton = [this](QToolButton *button) {
         button->setFixedSize(61, 36);
+        button->setFont(layoutFont(11));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         ToolBar1->addWidget(button);
@@ -397,11 +379,13 @@ void TForm1::createControls()
         panelStyle.arg(AdvPanel1->objectName(), kPanelGradient)
         + QStringLiteral(
             "QPushButton { background: rgb(234,234,234); border: 1px solid rgb(97,97,97); "
-            "border-radius: 2px; padding: 0px 2px; }"
+            "border-radius: 2px; padding: 0px; }"
             "QPushButton:hover { background: white; }"
             "QPushButton:pressed, QPushButton:checked { background: qlineargradient(x1:0, "
             "y1:0, x2:0, y2:1, stop:0 rgb(162,162,162), stop:1 rgb(218,218,218)); }"
-            "QPushButton:disabled { background: rgb(208,204,196); }"));
+            "QPushButton:disabled { background: rgb(208,204,196); }"
+            "QPushButton:checked:disabled { background: qlineargradient(x1:0, y1:0, x2:0, "
+            "y2:1, stop:0 rgb(162,162,162), stop:1 rgb(218,218,218)); color: black; }"));
     auto *barLayout = new QHBoxLayout(AdvPanel1);
     barLayout->setContentsMargins(20, 4, 20, 4);
     barLayout->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "AboutLinks.h"
 #include "Version.h"
+#include "services/LayoutFont.h"
 #include "services/ShellOpener.h"
 
 #include <QEvent>
@@ -70,10 +71,7 @@ TForm_OProgramie::~TForm_OProgramie() = default;
 
 QLabel *TForm_OProgramie::makeLabel(const QPoint &position, int pixelSize)
 {
-    // Tahoma where it is installed, else the closest sans-serif face.
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
+    QFont font = layoutFont(pixelSize);
     font.setStyleStrategy(QFont::PreferAntialias);
 
     // A label fills no background, so it draws straight over the picture.
