@@ -994,9 +994,16 @@ void TForm1::WB1BeforeNavigate2(const QString &url, bool &cancel)
     switch (decision.action) {
     case LinkDecision::Action::None:
         break;
-    case LinkDecision::Action::Footnote:
-        Form_Przypis->ShowFootnote(NodeText(findFootnote(CurrentNode, decision.target)));
+    case LinkDecision::Action::Footnote: {
+        // A question's page also shows its group's text; a footnote of that
+        // text is the group's, found there when the question has none of
+        // that name.
+        XmlNode footnote = findFootnote(CurrentNode, decision.target);
+        if (!footnote && CurrentNode && CurrentNode.nodeName() == QLatin1String("Question"))
+            footnote = findFootnote(CurrentNode.parent(), decision.target);
+        Form_Przypis->ShowFootnote(NodeText(footnote));
         break;
+    }
     case LinkDecision::Action::Document: {
         const QString path = documentPath(AppDir, decision.target);
         if (isOpenableDocument(AppDir, path))
