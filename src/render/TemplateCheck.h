@@ -1,0 +1,72 @@
+#pragma once
+
+#include "document/ProductDocument.h"
+
+#include <QList>
+#include <QString>
+
+// One fault found in a questionnaire template or product file: the line of
+// the file it stands on and what is wrong, in words for the template's author.
+struct TemplateFinding
+{
+    int line = 0;
+    QString message;
+
+    bool operator==(const TemplateFinding &) const = default;
+};
+
+// Checks a questionnaire for what the application would trip over or show
+// wrongly: attributes the windows read as text, footnotes, pictures and
+// documents that the markup refers to but that are not there, tokens that the
+// renderer leaves as text, texts that cannot be read and items without a
+// title. It reads the document only; nothing is added to it.
+class TemplateCheck
+{
+public:
+    // appDir is the application folder whose img and Docs folders the
+    // pictures and documents must be found in; it ends with a separator.
+    explicit TemplateCheck(QString appDir);
+
+    // The faults of the document under rootNode, ordered by line.
+    QList<TemplateFinding> check(const XmlNode &rootNode) const;
+
+    // Loads the file and checks it. Throws AppError when it cannot be loaded.
+    QList<TemplateFinding> checkFile(const QString &path) const;
+
+    // The application folder for a file when none is given: the file's own
+    // folder when it holds an img or Docs folder (a template next to its
+    // pictures and documents), else fallback. The result ends with a separator.
+    static QString defaultAppDir(const QString &file, const QString &fallback);
+
+    // "FILE:LINE: message", the form editors and build logs jump to.
+    static QString format(const QString &file, const TemplateFinding &finding);
+
+private:
+    // What one check gathers while it walks the document.
+    struct Run
+    {
+        QList<TemplateFinding> findings;
+        // The line of the first document link, where a missing link icon is
+        // reported once rather than at every link.
+        int firstDocumentLinkLine = 0;
+
+        void report(int line, QString message);
+    };
+
+    void checkGroup(const XmlNode &group, Run &run) const;
+    void checkQuestion(const XmlNode &question, Run &run) const;
+    // The Text of a group or question: readable, titled, its markup sound.
+    void checkItemText(const XmlNode &item, Run &run) const;
+    // A remark or footnote: its content must be plain text; a remark's
+    // markup is rendered, and its footnotes are looked up in question.
+    void checkChildText(
+        const XmlNode &child, const XmlNode &footnoteOwner, bool isMarkup, Run &run) const;
+    // The tokens of every line of a text starting on firstLine; footnotes
+    // are looked up among the children of footnoteOwner.
+    void checkMarkup(
+        const QString &text, int firstLine, const XmlNode &footnoteOwner, Run &run) const;
+    void checkLine(
+        const QString &line, int lineNumber, const XmlNode &footnoteOwner, Run &run) const;
+
+    QString m_appDir;
+};
