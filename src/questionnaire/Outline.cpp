@@ -1,27 +1,18 @@
 #include "Outline.h"
 
+#include "shell/base/Blanks.h"
+
 namespace {
 
 const QString kGroup = QStringLiteral("Group");
 const QString kQuestion = QStringLiteral("Question");
-
-bool isBlank(QChar c)
-{
-    return c.unicode() <= 32;
-}
 
 } // namespace
 
 QString OutlineCaption(const XmlNode &element, int number)
 {
     const QString text = NodeText(element);
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    QStringView kept = QStringView(text).sliced(begin, end - begin).left(70);
+    QStringView kept = trimBlanks(text).left(70);
     for (qsizetype i = 0; i < kept.size(); ++i) {
         if (kept.at(i) == QLatin1Char('\r') || kept.at(i) == QLatin1Char('\n')) {
             kept = kept.left(i);

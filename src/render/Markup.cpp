@@ -1,36 +1,11 @@
 #include "Markup.h"
 
 #include "shell/base/AppPaths.h"
+#include "shell/base/Blanks.h"
 
 #include <utility>
 
 namespace {
-
-// Blank characters are everything below code 33, control characters included,
-// which is wider than QChar::isSpace for controls and narrower for Unicode
-// spaces such as the no-break space.
-bool isBlank(QChar c)
-{
-    return c.unicode() < 33;
-}
-
-// Index of the first non-blank character, or the line's size when it is blank.
-qsizetype firstNonBlank(const QString &line)
-{
-    qsizetype i = 0;
-    while (i < line.size() && isBlank(line.at(i)))
-        ++i;
-    return i;
-}
-
-// Index one past the last non-blank character (0 for a blank line).
-qsizetype endOfNonBlank(const QString &line)
-{
-    qsizetype end = line.size();
-    while (end > 0 && isBlank(line.at(end - 1)))
-        --end;
-    return end;
-}
 
 bool isMarker(QChar c)
 {

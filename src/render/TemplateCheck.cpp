@@ -4,6 +4,7 @@
 #include "Markup.h"
 #include "shell/base/AppError.h"
 #include "shell/base/AppPaths.h"
+#include "shell/base/Blanks.h"
 #include "shell/base/TextFile.h"
 
 #include <QDir>
@@ -25,22 +26,6 @@ const std::array<QString, 3> &openings()
     static const std::array<QString, 3> kinds
         = { QStringLiteral("[P"), QStringLiteral("[G:"), QStringLiteral("[D:") };
     return kinds;
-}
-
-bool isBlank(QChar c)
-{
-    return c.unicode() < 33;
-}
-
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // The first child element of that name, as the text lookup of NodeText finds it.
@@ -234,7 +219,7 @@ void TemplateCheck::checkItemText(const XmlNode &item, Run &run) const
     if (lines.isEmpty()) {
         run.report(line,
             QStringLiteral("%1 bez tekstu – pozycja nie będzie miała tytułu").arg(item.nodeName()));
-    } else if (trimmedBlanks(lines.first()).isEmpty()) {
+    } else if (trimBlanks(lines.first()).isEmpty()) {
         run.report(line,
             QStringLiteral("tekst elementu %1 zaczyna się od pustego wiersza – pierwszy "
                            "wiersz jest tytułem, więc tytuł ginie; tytuł trzeba pisać "

@@ -987,9 +987,7 @@ void TForm1::ShowItemPage(bool scrollToEnd)
 
 void TForm1::WB1BeforeNavigate2(const QString &url, bool &cancel)
 {
-    // The view reports addresses percent-encoded; file names are matched as
-    // the page wrote them.
-    const LinkDecision decision = decideLink(QUrl::fromPercentEncoding(url.toUtf8()));
+    const LinkDecision decision = decideLink(url);
     cancel = decision.cancel;
     switch (decision.action) {
     case LinkDecision::Action::None:
@@ -1005,7 +1003,10 @@ void TForm1::WB1BeforeNavigate2(const QString &url, bool &cancel)
         break;
     }
     case LinkDecision::Action::Document: {
-        const QString path = documentPath(AppDir, decision.target);
+        // The view reports the fragment percent-encoded; the file is named as
+        // the page wrote it. A web address is handed on untouched.
+        const QString name = QUrl::fromPercentEncoding(decision.target.toUtf8());
+        const QString path = documentPath(AppDir, name);
         if (isOpenableDocument(AppDir, path))
             m_services.opener->open(path);
         else

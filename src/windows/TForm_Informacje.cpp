@@ -2,7 +2,7 @@
 
 #include "render/HtmlView.h"
 #include "render/InfoPage.h"
-#include "render/LinkHandling.h"
+#include "PassiveLinks.h"
 #include "render/PageView.h"
 #include "services/ShellOpener.h"
 
@@ -75,12 +75,7 @@ void TForm_Informacje::BuildInfoPage(const XmlNode &documentElement)
 
 void TForm_Informacje::WB1BeforeNavigate2(const QString &url, bool &cancel)
 {
-    const LinkDecision decision = decideLink(url);
-    cancel = decision.cancel;
-    // Footnote and document links mean nothing on this page; only a web
-    // address is acted on.
-    if (decision.action == LinkDecision::Action::WebAddress)
-        m_opener.open(decision.target);
+    followPassiveLink(url, cancel, m_opener);
 }
 
 bool TForm_Informacje::eventFilter(QObject *watched, QEvent *event)

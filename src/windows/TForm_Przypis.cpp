@@ -1,7 +1,7 @@
 #include "TForm_Przypis.h"
 
 #include "render/HtmlView.h"
-#include "render/LinkHandling.h"
+#include "PassiveLinks.h"
 #include "render/PageView.h"
 #include "services/FootnotePlacement.h"
 #include "services/ShellOpener.h"
@@ -80,12 +80,7 @@ Page TForm_Przypis::FootnotePage(const Page &headHtml, const QString &text)
 
 void TForm_Przypis::WB1BeforeNavigate2(const QString &url, bool &cancel)
 {
-    const LinkDecision decision = decideLink(url);
-    cancel = decision.cancel;
-    // Footnote and document links mean nothing inside a footnote; only a web
-    // address is acted on.
-    if (decision.action == LinkDecision::Action::WebAddress)
-        m_opener.open(decision.target);
+    followPassiveLink(url, cancel, m_opener);
 }
 
 bool TForm_Przypis::eventFilter(QObject *watched, QEvent *event)

@@ -896,11 +896,6 @@ void MainWindowAnsweringTest::linksAreCancelledAndActedOn()
     window.WB1BeforeNavigate2(url, cancelled);
 
     QCOMPARE(cancelled, cancel);
-    QEXPECT_FAIL("encoded hash stays part of a web address",
-        "the whole address is percent-decoded before the decision, so %23 becomes a fragment",
-        Continue);
-    QEXPECT_FAIL("encoded ampersand stays part of a web query",
-        "the whole address is percent-decoded before it is handed to the browser", Continue);
     QCOMPARE(h.opener.opened, expand(opened));
     QCOMPARE(h.dialogs.messages, expand(messages));
     QVERIFY(!window.Form_Przypis->isVisible());
