@@ -501,7 +501,11 @@ void TForm1::Panel2Resize()
     const int width = Panel2->width();
     const int height = Panel2->height();
     const int barHeight = AdvPanel1->isVisibleTo(this) ? AdvPanel1->height() : 0;
-    WB1->setGeometry(-2, -2, width + 4, height + 4 - barHeight);
+    // The information panel stands over the lower half of the page area; the
+    // view ends where the panel begins, so that the end of a long group text
+    // can still be scrolled into sight.
+    const int infoHeight = AdvPanel2->isVisibleTo(this) ? height / 2 : 0;
+    WB1->setGeometry(-2, -2, width + 4, height + 4 - barHeight - infoHeight);
     AdvPanel1->setGeometry(0, height - AdvPanel1->height(), width, AdvPanel1->height());
     if (AdvPanel2->isVisibleTo(this))
         SizeInfoPanel();
@@ -930,6 +934,7 @@ void TForm1::UpdateAnswerCommands(bool questionSelected, const QString &answer)
 void TForm1::ShowGroupInfo()
 {
     AdvPanel2->hide();
+    Panel2Resize();
     QTreeWidgetItem *item = selectedItem();
     if (!item || item->parent() || !CurrentNode)
         return;
@@ -943,8 +948,7 @@ void TForm1::ShowGroupInfo()
     m_fillingMemo = false;
     SizeInfoPanel();
     AdvPanel2->show();
-    AdvPanel2->raise();
-    AdvPanel1->raise();
+    Panel2Resize();
 }
 
 void TForm1::Memo1Change()

@@ -501,10 +501,11 @@ void MainWindowFilesTest::pageViewOverhangsThePanelAndLeavesRoomForTheAnswerBar_
 
     QTest::newRow("start layout: no answer bar")
         << false << -1 << QSize(673, 615) << QRect(-2, -2, 677, 619) << -1;
+    // The view ends where a shown information panel begins.
     QTest::newRow("group with an information field")
-        << true << -1 << QSize(673, 615) << QRect(-2, -2, 677, 580) << 307;
+        << true << -1 << QSize(673, 615) << QRect(-2, -2, 677, 580 - 307) << 307;
     QTest::newRow("even height halves exactly")
-        << true << -1 << QSize(500, 400) << QRect(-2, -2, 504, 365) << 200;
+        << true << -1 << QSize(500, 400) << QRect(-2, -2, 504, 365 - 200) << 200;
     QTest::newRow("question: no information panel")
         << true << 0 << QSize(673, 615) << QRect(-2, -2, 677, 580) << -1;
 }
@@ -541,8 +542,9 @@ void MainWindowFilesTest::pageViewFollowsTheWindowWhenItIsResized()
     w.aNowy->trigger();
 
     w.resize(w.width() + 57, w.height() + 31);
-    QTRY_COMPARE(
-        w.WB1->geometry(), QRect(-2, -2, w.Panel2->width() + 4, w.Panel2->height() + 4 - 39));
+    QTRY_COMPARE(w.WB1->geometry(),
+                 QRect(-2, -2, w.Panel2->width() + 4,
+                       w.Panel2->height() + 4 - 39 - w.Panel2->height() / 2));
     QCOMPARE(w.AdvPanel2->height(), w.Panel2->height() / 2);
     QVERIFY(w.TreeView1->isVisible());
     QVERIFY(w.AdvSplitter1->handle(1)->isVisible());
