@@ -291,6 +291,9 @@ struct Bench
         QStringLiteral("< 5 ms at 10 000"));
     Row answerCommand = row(QStringLiteral("Answer cycle: whole TAK command (title, "
                                            "completion check)"));
+    Row answerLateHandOver = row(QStringLiteral("Answer cycle near the end, all earlier "
+                                                "questions answered: TAK → next page handed "
+                                                "over"));
     Row answerLate = row(QStringLiteral("Answer cycle near the end, all earlier questions "
                                         "answered: whole TAK command"));
     Row engineLoad = row(QStringLiteral("Web engine: page handed over → loaded "
@@ -302,8 +305,8 @@ struct Bench
     std::vector<Row *> rows()
     {
         return { &fileSize, &parse, &documentLoad, &loadProduct, &loadRatio, &rebuild, &pageShort,
-            &pageLong, &answerHandOver, &answerCommand, &answerLate, &engineLoad, &serialize,
-            &save };
+            &pageLong, &answerHandOver, &answerCommand, &answerLateHandOver, &answerLate,
+            &engineLoad, &serialize, &save };
     }
 
     static int runsFor(int size)
@@ -580,6 +583,7 @@ void measureWindow(Bench &bench, TForm1 &form, PageWatch &pages, int size)
         form.RebuildOutline();
         pages.waitBeyond(before);
         const CycleTimes late = runAnswerCycles(form, pages, lateTargets, size);
+        bench.answerLateHandOver.values[size] = median(late.handOver);
         bench.answerLate.values[size] = median(late.command);
     }
 
@@ -608,6 +612,7 @@ struct WindowMemory
     double heapMiB = -1; // the product opened in the window
     double documentHeapMiB = -1; // one more document tree of the same file
     double pssMiB = -1; // the window's product, as PSS growth
+    double trimmedPssMiB = -1; // the same once freed heap pages are given back
 };
 
 double heapInUseMiB()
@@ -638,6 +643,8 @@ WindowMemory measureWindowMemory(Bench &bench, TForm1 &form, PageWatch &pages)
     load(bench.files[bench.sizes.back()]);
     memory.heapMiB = heapInUseMiB() - heapBase;
     memory.pssMiB = ownPssMiB() - pssBase;
+    malloc_trim(0);
+    memory.trimmedPssMiB = ownPssMiB() - pssBase;
     const double heapBefore = heapInUseMiB();
     ProductDocument extra;
     extra.load(bench.files[bench.sizes.back()]);
@@ -979,6 +986,8 @@ int main(int argc, char *argv[])
             .arg(windowMemory.heapMiB - windowMemory.documentHeapMiB, 0, 'f', 0));
     say(QStringLiteral("| Growth of the process's PSS for the same opening | %1 |")
             .arg(windowMemory.pssMiB, 0, 'f', 0));
+    say(QStringLiteral("| The same after malloc_trim(0) gave freed heap pages back | %1 |")
+            .arg(windowMemory.trimmedPssMiB, 0, 'f', 0));
     if (startup)
         printStartup(startupResult, bench.sizes.back());
     if (!windowDialogs.errors.isEmpty())
