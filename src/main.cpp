@@ -3,6 +3,7 @@
 #include "shell/EtikoraApplication.h"
 #include "shell/QtUserDialogs.h"
 #include "shell/SplashWindow.h"
+#include "shell/StartupProbe.h"
 #include "shell/TForm1.h"
 #include "shell/base/AppError.h"
 #include "shell/base/AppPaths.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
         DesktopShellOpener opener;
         NetworkHttpFetcher fetcher;
         TForm1 mainWindow({applicationFolder(), &dialogs, &opener, &fetcher});
+        installStartupProbe(mainWindow);
         mainWindow.show();
         splash.raise();
         QApplication::exec();

@@ -43,6 +43,9 @@ namespace {
 
 const char kImageIndexProperty[] = "etikoraImageIndex";
 constexpr int kMarkRole = Qt::UserRole + 1;
+// An item's place in the outline, kept with it since items never move; it
+// saves searching the siblings for the item's position.
+constexpr int kPositionRole = Qt::UserRole + 2;
 
 const QString kAnswer = QStringLiteral("Answer");
 const QString kInfoName = QStringLiteral("InfoName");
@@ -709,12 +712,8 @@ void TForm1::aSprAktualizExecute()
 
 OutlinePosition TForm1::positionOf(const QTreeWidgetItem *item)
 {
-    QTreeWidget *tree = item->treeWidget();
-    if (const QTreeWidgetItem *parent = item->parent()) {
-        return {tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(parent)),
-                parent->indexOfChild(const_cast<QTreeWidgetItem *>(item))};
-    }
-    return {tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)), -1};
+    const QPoint position = item->data(0, kPositionRole).toPoint();
+    return {position.x(), position.y()};
 }
 
 QTreeWidgetItem *TForm1::selectedItem() const
@@ -739,6 +738,7 @@ void TForm1::RebuildOutline()
             auto *groupItem = new QTreeWidgetItem;
             groups.append(groupItem);
             groupItem->setText(0, OutlineCaption(index.groupElement(g), g + 1));
+            groupItem->setData(0, kPositionRole, QPoint(g, -1));
             groupItem->setData(0, kMarkRole, 0);
             groupItem->setIcon(0, markIcon(0));
             const int questions = index.questionCount(g);
@@ -748,6 +748,7 @@ void TForm1::RebuildOutline()
                 auto *questionItem = new QTreeWidgetItem;
                 children.append(questionItem);
                 questionItem->setText(0, OutlineCaption(index.questionElement(g, q), q + 1));
+                questionItem->setData(0, kPositionRole, QPoint(g, q));
                 questionItem->setData(0, kMarkRole, 0);
                 questionItem->setIcon(0, markIcon(0));
             }
@@ -758,6 +759,10 @@ void TForm1::RebuildOutline()
         throw;
     }
 
+    int items = 0;
+    for (int g = 0; g < index.groupCount(); ++g)
+        items += 1 + index.questionCount(g);
+    m_unmarkedItems = items;
     m_outline = std::move(index);
     {
         const QSignalBlocker blocker(TreeView1);
@@ -786,11 +791,17 @@ void TForm1::RefreshMarks()
 void TForm1::UpdateQuestionMark(QTreeWidgetItem *item, const XmlNode &element)
 {
     const XmlNode node = element ? element : ItemNode(item);
-    const int mark = isAnswered(node.attributeText(kAnswer)) ? 1 : 0;
-    if (item->data(0, kMarkRole).toInt() != mark || item->icon(0).isNull()) {
-        item->setData(0, kMarkRole, mark);
-        item->setIcon(0, markIcon(mark));
-    }
+    setMark(item, isAnswered(node.attributeText(kAnswer)) ? 1 : 0);
+}
+
+void TForm1::setMark(QTreeWidgetItem *item, int mark)
+{
+    const int previous = item->data(0, kMarkRole).toInt();
+    if (previous == mark)
+        return;
+    m_unmarkedItems += mark == 0 ? 1 : -1;
+    item->setData(0, kMarkRole, mark);
+    item->setIcon(0, markIcon(mark));
 }
 
 void TForm1::UpdateGroupMark(QTreeWidgetItem *item)
@@ -800,8 +811,7 @@ void TForm1::UpdateGroupMark(QTreeWidgetItem *item)
         if (item->child(i)->data(0, kMarkRole).toInt() == 0)
             mark = 0;
     }
-    item->setData(0, kMarkRole, mark);
-    item->setIcon(0, markIcon(mark));
+    setMark(item, mark);
 }
 
 XmlNode TForm1::ItemNode(QTreeWidgetItem *item) const
@@ -886,15 +896,10 @@ void TForm1::AnswerQuestion(const QString &answer)
 
 void TForm1::CheckCompletion()
 {
-    for (int g = 0; g < TreeView1->topLevelItemCount(); ++g) {
-        QTreeWidgetItem *groupItem = TreeView1->topLevelItem(g);
-        if (groupItem->data(0, kMarkRole).toInt() == 0)
-            return;
-        for (int q = 0; q < groupItem->childCount(); ++q) {
-            if (groupItem->child(q)->data(0, kMarkRole).toInt() == 0)
-                return;
-        }
-    }
+    // The marks keep a count of the items still marked open, so the check
+    // does not walk the whole outline after every answer.
+    if (m_unmarkedItems > 0)
+        return;
     m_services.dialogs->showMessage(this, QStringLiteral("Koniec – etykieta zweryfikowana."));
 }
 

@@ -177,10 +177,14 @@ private:
     void guarded(Handler &&handler);
     void showFailure(const std::exception &error);
     QTreeWidgetItem *selectedItem() const;
+    // Sets an item's mark (ImageIndex and SelectedIndex alike) and keeps the
+    // count of items marked open.
+    void setMark(QTreeWidgetItem *item, int mark);
     void selectItem(QTreeWidgetItem *item);
 
     MainWindowServices m_services;
     OutlineIndex m_outline;
+    int m_unmarkedItems = 0;
     bool m_fillingMemo = false;
     bool m_shownOnce = false;
     QString m_lastOpenName;
