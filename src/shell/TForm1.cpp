@@ -1,5 +1,7 @@
 #include "TForm1.h"
 
+#include "AnswerBar.h"
+#include "InfoPanel.h"
 #include "OutlineItemDelegate.h"
 #include "Version.h"
 #include "render/HtmlView.h"
@@ -37,7 +39,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -51,8 +52,6 @@ const QString kAnswer = QStringLiteral("Answer");
 const QString kInfoName = QStringLiteral("InfoName");
 const QString kInfoValue = QStringLiteral("InfoValue");
 
-const QString kPanelGradient = QStringLiteral(
-    "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(234,232,227), stop:1 rgb(189,183,172))");
 
 // A picture of the compiled-in image lists; a plain placeholder of the right
 // size stands in for one that is missing.
@@ -354,81 +353,18 @@ void TForm1::createControls()
         guarded([&] { WB1BeforeNavigate2(url, cancel); });
     });
 
-    const QString panelStyle = QStringLiteral("#%1 { background: %2; }");
-    AdvPanel2 = new QWidget(Panel2);
-    AdvPanel2->setObjectName(QStringLiteral("AdvPanel2"));
-    AdvPanel2->setAttribute(Qt::WA_StyledBackground);
-    AdvPanel2->setStyleSheet(panelStyle.arg(AdvPanel2->objectName(), kPanelGradient));
-    auto *infoLayout = new QVBoxLayout(AdvPanel2);
-    infoLayout->setContentsMargins(20, 20, 20, 20);
-    infoLayout->setSpacing(0);
-    Label1 = new QLabel(AdvPanel2);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(layoutFont(13, true));
-    Label1->setWordWrap(true);
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
-    Memo1 = new QPlainTextEdit(AdvPanel2);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setFont(layoutFont(16));
-    infoLayout->addWidget(Label1);
-    infoLayout->addWidget(Memo1, 1);
+    auto *infoPanel = new InfoPanel(Panel2);
+    AdvPanel2 = infoPanel;
+    Label1 = infoPanel->label();
+    Memo1 = infoPanel->editor();
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { guarded([this] { Memo1Change(); }); });
 
-    AdvPanel1 = new QWidget(Panel2);
-    AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
-    AdvPanel1->setAttribute(Qt::WA_StyledBackground);
-    AdvPanel1->setFixedHeight(39);
-    AdvPanel1->setStyleSheet(
-        panelStyle.arg(AdvPanel1->objectName(), kPanelGradient)
-        + QStringLiteral(
-            "QPushButton { background: rgb(234,234,234); border: 1px solid rgb(97,97,97); "
-            "border-radius: 2px; padding: 0px; }"
-            "QPushButton:hover { background: white; }"
-            "QPushButton:pressed, QPushButton:checked { background: qlineargradient(x1:0, "
-            "y1:0, x2:0, y2:1, stop:0 rgb(162,162,162), stop:1 rgb(218,218,218)); }"
-            "QPushButton:disabled { background: rgb(208,204,196); }"
-            "QPushButton:checked:disabled { background: qlineargradient(x1:0, y1:0, x2:0, "
-            "y2:1, stop:0 rgb(162,162,162), stop:1 rgb(218,218,218)); color: black; }"));
-    auto *barLayout = new QHBoxLayout(AdvPanel1);
-    barLayout->setContentsMargins(20, 4, 20, 4);
-    barLayout->setSpacing(0);
-
-    const auto makeButton = [this](QAction *action, const char *name, int width, int fontPixels,
-                                   bool checkStyle) {
-        auto *button = new QPushButton(AdvPanel1);
-        button->setObjectName(QLatin1String(name));
-        button->setFixedSize(width, 31);
-        button->setFont(layoutFont(fontPixels));
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setCheckable(checkStyle);
-        const auto sync = [button, action] {
-            button->setText(action->text());
-            button->setIcon(action->icon());
-            button->setEnabled(action->isEnabled());
-        };
-        sync();
-        connect(action, &QAction::changed, button, sync);
-        connect(button, &QPushButton::clicked, action, [button, action, checkStyle] {
-            // The pressed state of TAK and NIE shows the answer, which the
-            // command sets; a click alone must not toggle it.
-            if (checkStyle)
-                button->setChecked(!button->isChecked());
-            action->trigger();
-        });
-        return button;
-    };
-    AdvGlowButton1 = makeButton(aOdpTak, "AdvGlowButton1", 121, 16, true);
-    AdvGlowButton2 = makeButton(aOdpNie, "AdvGlowButton2", 121, 16, true);
-    AdvGlowButton3 = makeButton(aDalej, "AdvGlowButton3", 121, 16, false);
-    AdvGlowButton3->setLayoutDirection(Qt::RightToLeft);
-    AdvGlowButton4 = makeButton(aWycofaj, "AdvGlowButton4", 92, 11, false);
-    barLayout->addWidget(AdvGlowButton1);
-    barLayout->addSpacing(4);
-    barLayout->addWidget(AdvGlowButton2);
-    barLayout->addSpacing(40);
-    barLayout->addWidget(AdvGlowButton3);
-    barLayout->addStretch(1);
-    barLayout->addWidget(AdvGlowButton4);
+    auto *answerBar = new AnswerBar(aOdpTak, aOdpNie, aDalej, aWycofaj, Panel2);
+    AdvPanel1 = answerBar;
+    AdvGlowButton1 = answerBar->takButton();
+    AdvGlowButton2 = answerBar->nieButton();
+    AdvGlowButton3 = answerBar->dalejButton();
+    AdvGlowButton4 = answerBar->wycofajButton();
 
     setCentralWidget(Panel1);
 }

@@ -1,0 +1,77 @@
+#include "AnswerBar.h"
+
+#include "services/LayoutFont.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QString panelGradientStyle(const QString &objectName)
+{
+    return QStringLiteral("#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                          "stop:0 rgb(234,232,227), stop:1 rgb(189,183,172)); }")
+        .arg(objectName);
+}
+
+AnswerBar::AnswerBar(QAction *tak, QAction *nie, QAction *dalej, QAction *wycofaj,
+                     QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("AdvPanel1"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(BarHeight);
+    setStyleSheet(
+        panelGradientStyle(objectName())
+        + QStringLiteral(
+            "QPushButton { background: rgb(234,234,234); border: 1px solid rgb(97,97,97); "
+            "border-radius: 2px; padding: 0px; }"
+            "QPushButton:hover { background: white; }"
+            "QPushButton:pressed, QPushButton:checked { background: qlineargradient(x1:0, "
+            "y1:0, x2:0, y2:1, stop:0 rgb(162,162,162), stop:1 rgb(218,218,218)); }"
+            "QPushButton:disabled { background: rgb(208,204,196); }"
+            "QPushButton:checked:disabled { background: qlineargradient(x1:0, y1:0, x2:0, "
+            "y2:1, stop:0 rgb(162,162,162), stop:1 rgb(218,218,218)); color: black; }"));
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(20, 4, 20, 4);
+    layout->setSpacing(0);
+    m_tak = addButton(tak, "AdvGlowButton1", 121, 16, true);
+    m_nie = addButton(nie, "AdvGlowButton2", 121, 16, true);
+    m_dalej = addButton(dalej, "AdvGlowButton3", 121, 16, false);
+    // Dalej shows its arrow to the right of the caption.
+    m_dalej->setLayoutDirection(Qt::RightToLeft);
+    m_wycofaj = addButton(wycofaj, "AdvGlowButton4", 92, 11, false);
+    layout->addWidget(m_tak);
+    layout->addSpacing(4);
+    layout->addWidget(m_nie);
+    layout->addSpacing(40);
+    layout->addWidget(m_dalej);
+    layout->addStretch(1);
+    layout->addWidget(m_wycofaj);
+}
+
+QPushButton *AnswerBar::addButton(QAction *action, const char *name, int width, int fontPixels,
+                                  bool checkStyle)
+{
+    auto *button = new QPushButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setFixedSize(width, 31);
+    button->setFont(layoutFont(fontPixels));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCheckable(checkStyle);
+    const auto follow = [button, action] {
+        button->setText(action->text());
+        button->setIcon(action->icon());
+        button->setEnabled(action->isEnabled());
+    };
+    follow();
+    connect(action, &QAction::changed, button, follow);
+    connect(button, &QPushButton::clicked, action, [button, action, checkStyle] {
+        // The pressed state of TAK and NIE shows the answer, which the
+        // command sets; a click alone must not toggle it.
+        if (checkStyle)
+            button->setChecked(!button->isChecked());
+        action->trigger();
+    });
+    return button;
+}

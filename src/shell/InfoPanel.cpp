@@ -1,0 +1,30 @@
+#include "InfoPanel.h"
+
+#include "AnswerBar.h"
+#include "services/LayoutFont.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+InfoPanel::InfoPanel(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("AdvPanel2"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(panelGradientStyle(objectName()));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(0);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setFont(layoutFont(13, true));
+    m_label->setWordWrap(true);
+    m_label->setAttribute(Qt::WA_TranslucentBackground);
+    m_editor = new QPlainTextEdit(this);
+    m_editor->setObjectName(QStringLiteral("Memo1"));
+    m_editor->setFont(layoutFont(16));
+    layout->addWidget(m_label);
+    layout->addWidget(m_editor, 1);
+}
