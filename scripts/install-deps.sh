@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
-    qt6-webchannel-dev libqt6svg6-dev qt6-qpa-plugins qt6-translations-l10n
+    qt6-webchannel-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n
     libgl-dev libxml2-dev libxml2-utils
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra
 )
