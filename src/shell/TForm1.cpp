@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -42,7 +43,6 @@
 
 namespace {
 
-const char kImageIndexProperty[] = "etikoraImageIndex";
 constexpr int kMarkRole = Qt::UserRole + 1;
 // An item's place in the outline, kept with it since items never move; it
 // saves searching the siblings for the item's position.
@@ -141,7 +141,10 @@ TForm1::TForm1(const MainWindowServices &services, QWidget *parent)
     createControls();
     createMenus();
     createToolBar();
-    resize(922, 656 + menuBar()->sizeHint().height() + ToolBar1->sizeHint().height());
+    // The client area holds the tool bar; the menu bar stands above it.
+    resize(922, 656 + menuBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     FormCreate();
 
@@ -207,7 +210,6 @@ void TForm1::createActions()
         action->setShortcutContext(Qt::WindowShortcut);
         if (spec.image >= 0)
             action->setIcon(commandIcon(spec.image));
-        action->setProperty(kImageIndexProperty, spec.image);
         const auto handler = spec.handler;
         connect(action, &QAction::triggered, this, [this, handler] {
             guarded([this, handler] { (this->*handler)(); });
