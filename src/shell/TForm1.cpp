@@ -373,13 +373,9 @@ void TForm1::createControls()
 
 void TForm1::FormCreate()
 {
-    const auto step = [this](auto &&work) {
-        try {
-            work();
-        } catch (const std::exception &error) {
-            showFailure(error);
-        }
-    };
+    // A step that fails is reported and the rest still run, so the window
+    // always works.
+    const auto step = [this](auto &&work) { guarded(work); };
     step([this] { AppDir = m_services.appDir.isEmpty() ? applicationFolder() : m_services.appDir; });
     NewProductCount = 0;
     step([this] { UpdateInfoUrl = readUpdateInfoUrl(AppDir + QStringLiteral("Params.conf")); });
