@@ -277,6 +277,8 @@ void TemplateCheck::checkLine(
                     QStringLiteral("przypis %1 bez elementu <%2> w tym samym elemencie %3")
                         .arg(quoted(written), name, footnoteOwner.nodeName()));
             }
+            if (footnoteOwner.nodeName() == QLatin1StringView("Group"))
+                checkFootnoteShadowing(footnoteOwner, name, run);
         } else if (token.opening == QLatin1StringView("[G:")) {
             if (!QFileInfo(subFolder(m_appDir, QStringLiteral("img")) + token.inner).isFile()) {
                 run.report(lineNumber,
@@ -327,5 +329,24 @@ void TemplateCheck::checkLine(
                         .arg(quoted(rendered.mid(at, close - at + 1))));
             }
         }
+    }
+}
+
+void TemplateCheck::checkFootnoteShadowing(const XmlNode &group, const QString &name, Run &run) const
+{
+    // A group's text heads each of its questions' pages, and a footnote link
+    // there is looked up in the question first: a question footnote of the
+    // same name is shown instead of the group's.
+    for (XmlNode child = group.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement() || child.nodeName() != QLatin1StringView("Question"))
+            continue;
+        const XmlNode own = findFootnote(child, name);
+        if (own.isNull())
+            continue;
+        run.report(own.line(),
+            QStringLiteral("przypis <%1> pytania zasłania przypis <%1> grupy: na stronie "
+                           "pytania odnośnik [%1] z tekstu grupy pokaże przypis pytania; "
+                           "nadaj przypisom pytania inne numery")
+                .arg(name));
     }
 }

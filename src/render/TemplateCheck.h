@@ -67,6 +67,8 @@ private:
         const QString &text, int firstLine, const XmlNode &footnoteOwner, Run &run) const;
     void checkLine(
         const QString &line, int lineNumber, const XmlNode &footnoteOwner, Run &run) const;
+    // A footnote of a group's text that one of its questions also defines.
+    void checkFootnoteShadowing(const XmlNode &group, const QString &name, Run &run) const;
 
     QString m_appDir;
 };

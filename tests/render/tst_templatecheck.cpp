@@ -140,6 +140,12 @@ void TestTemplateCheck::faultIsReportedOnItsLine_data()
                           "</Group>\n")
         << QList<int> { 4 }
         << QStringList { QStringLiteral("<P1> w tym samym elemencie Question") };
+    QTest::newRow("question footnote hides the group's of the same name")
+        << QStringLiteral("<Group InfoName=\"\"><Text>G[P1]</Text><P1>g</P1>\n"
+                          "<Question Answer=\"\"><Text>Q[P1]</Text>\n"
+                          "<P1>q</P1></Question>\n"
+                          "</Group>\n")
+        << QList<int> { 5 } << QStringList { QStringLiteral("zasłania przypis <P1> grupy") };
     QTest::newRow("footnote key is everything up to the bracket")
         << QStringLiteral("<Group InfoName=\"\"><Text>G [Pxyz]</Text><Px>x</Px></Group>\n")
         << QList<int> { 3 } << QStringList { QStringLiteral("<Pxyz>") };
@@ -263,11 +269,11 @@ void TestTemplateCheck::soundTextReportsNothing_data()
         << QStringLiteral("<Group InfoName=\"EAN\" InfoValue=\"\"><Text>Grupa[P1]\n"
                           "Obrazek [G:pic.png] i [D:doc.html|dokument]</Text>\n"
                           "<P1>Przypis grupy</P1>\n"
-                          "<Question Answer=\"YES\"><Text>Pytanie?[P1][P2]\n"
+                          "<Question Answer=\"YES\"><Text>Pytanie?[P2][P3]\n"
                           "  - punkt [D:sub/deep.html|głębiej]</Text>\n"
-                          "<AnsYES>Dobrze[P2]</AnsYES>\n"
+                          "<AnsYES>Dobrze[P3]</AnsYES>\n"
                           "<AnsNO>Popraw</AnsNO>\n"
-                          "<P1>a</P1><P2>b</P2>\n"
+                          "<P2>a</P2><P3>b</P3>\n"
                           "</Question>\n"
                           "</Group>\n");
     QTest::newRow("empty InfoName needs no InfoValue")
