@@ -190,6 +190,7 @@ private Q_SLOTS:
 
     // Links
     void footnoteLinkOpensThePopupWithTheCurrentFootnote();
+    void groupFootnoteIsFoundFromItsQuestionsPages();
     void linksAreCancelledAndActedOn_data();
     void linksAreCancelledAndActedOn();
 
@@ -297,7 +298,8 @@ void MainWindowAnsweringTest::loadSelectsTheFirstGroup()
     select(window, 1, 0);
     h.newProduct();
     QCOMPARE(window.TreeView1->currentItem(), itemAt(window, 0));
-    QCOMPARE(NodeText(window.CurrentNode), QStringLiteral("Nazwa środka spożywczego"));
+    QCOMPARE(NodeText(window.CurrentNode).section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("Nazwa środka spożywczego"));
     QCOMPARE(h.dialogs.errors, QStringList());
 }
 
@@ -795,6 +797,28 @@ void MainWindowAnsweringTest::typedInformationReachesTheGroupWhenLeavingIt()
 }
 
 // ---------------------------------------------------------------- links
+
+void MainWindowAnsweringTest::groupFootnoteIsFoundFromItsQuestionsPages()
+{
+    // A question's page begins with its group's text; a footnote link of that
+    // text finds the group's footnote when the question has none of its name.
+    Harness h;
+    TForm1 &window = *h.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    h.newProduct();
+    select(window, 0, 1);
+
+    bool cancel = false;
+    window.WB1BeforeNavigate2(fileUrl(h.appDir) + QStringLiteral("#P9"), cancel);
+
+    QVERIFY(cancel);
+    QTRY_VERIFY(window.Form_Przypis->isVisible());
+    const PageText page(window.Form_Przypis->pageView());
+    QTRY_VERIFY_WITH_TIMEOUT(page.poll().contains(QStringLiteral("Art. 17 ust. 1")),
+                             kPageTimeout);
+    QCOMPARE(h.dialogs.errors, QStringList());
+}
 
 void MainWindowAnsweringTest::footnoteLinkOpensThePopupWithTheCurrentFootnote()
 {
