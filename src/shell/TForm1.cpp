@@ -586,9 +586,15 @@ bool TForm1::ConfirmSaveChanges()
     const auto answer = m_services.dialogs->askYesNoCancel(
         this, QStringLiteral("Zmiany"),
         QStringLiteral("Czy zapisać zmiany w pliku '%1'?").arg(fileNamePart(FileName)));
-    if (answer == UserDialogs::Answer::Yes)
+    if (answer == UserDialogs::Answer::Cancel)
+        return false;
+    if (answer == UserDialogs::Answer::Yes) {
         aZapiszExecute();
-    return answer != UserDialogs::Answer::Cancel;
+        // The user asked for the changes to be kept: when the Save As dialog
+        // was cancelled nothing was written, and going on would drop them.
+        return !Modified;
+    }
+    return true;
 }
 
 void TForm1::UpdateDocumentCommands()

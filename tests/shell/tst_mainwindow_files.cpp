@@ -644,8 +644,10 @@ void MainWindowFilesTest::openWithUnsavedChangesFollowsTheAnswer_data()
         << A::No << QString() << false << 0 << 1 << QStringLiteral("Produkt1") << true;
     QTest::newRow("No, file chosen: changes dropped")
         << A::No << QString() << true << 0 << 1 << QStringLiteral("ser.etk") << false;
-    QTest::newRow("Yes, Save As cancelled, file chosen: changes dropped")
-        << A::Yes << QString() << true << 1 << 1 << QStringLiteral("ser.etk") << false;
+    // Answering Yes asks for the changes to be kept: without a file written,
+    // Open goes no further.
+    QTest::newRow("Yes, Save As cancelled: Open stops, changes kept")
+        << A::Yes << QString() << true << 1 << 0 << QStringLiteral("Produkt1") << true;
     QTest::newRow("Yes, saved, Open cancelled: the saved file stays open")
         << A::Yes << QStringLiteral("zapisany.etk") << false << 1 << 1
         << QStringLiteral("zapisany.etk") << false;
@@ -880,8 +882,8 @@ void MainWindowFilesTest::closeAsksOnlyWithUnsavedChanges_data()
         << QStringLiteral("S2") << A::No << false << 1 << true << false;
     QTest::newRow("S2 Yes saves as, then closes")
         << QStringLiteral("S2") << A::Yes << true << 1 << true << true;
-    QTest::newRow("S2 Yes, Save As cancelled, closes")
-        << QStringLiteral("S2") << A::Yes << false << 1 << true << false;
+    QTest::newRow("S2 Yes, Save As cancelled, stays open")
+        << QStringLiteral("S2") << A::Yes << false << 1 << false << false;
     QTest::newRow("S4 Cancel stays open")
         << QStringLiteral("S4") << A::Cancel << false << 1 << false << false;
     QTest::newRow("S4 No closes unsaved")
