@@ -469,6 +469,9 @@ void TForm1::ShowWorkspace()
 
 void TForm1::aNowyExecute()
 {
+    // Unsaved answers are never dropped without asking, as Open asks too.
+    if (!ConfirmSaveChanges())
+        return;
     ++NewProductCount;
     ShowWorkspace();
     const QString previousName = FileName;

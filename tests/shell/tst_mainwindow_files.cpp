@@ -45,7 +45,8 @@ private Q_SLOTS:
 
     void newProductsAreNumberedAndOpenDoesNotResetTheCount();
     void answerMarksTheTitle();
-    void newDropsUnsavedChangesWithoutAsking();
+    void newAsksBeforeDroppingUnsavedChanges_data();
+    void newAsksBeforeDroppingUnsavedChanges();
     void openWithUnsavedChangesFollowsTheAnswer_data();
     void openWithUnsavedChangesFollowsTheAnswer();
     void saveQuestionNamesOnlyTheFile_data();
@@ -608,23 +609,48 @@ void MainWindowFilesTest::answerMarksTheTitle()
     QCOMPARE(w.windowTitle(), expectedTitle(path, true));
 }
 
-void MainWindowFilesTest::newDropsUnsavedChangesWithoutAsking()
+void MainWindowFilesTest::newAsksBeforeDroppingUnsavedChanges_data()
 {
+    QTest::addColumn<UserDialogs::Answer>("answer");
+    QTest::addColumn<bool>("created"); // whether Produkt2 replaced the product
+
+    using A = UserDialogs::Answer;
+    QTest::newRow("Cancel keeps the changed product") << A::Cancel << false;
+    QTest::newRow("No drops the changes") << A::No << true;
+    QTest::newRow("Yes with Save As cancelled keeps them") << A::Yes << false;
+}
+
+void MainWindowFilesTest::newAsksBeforeDroppingUnsavedChanges()
+{
+    QFETCH(UserDialogs::Answer, answer);
+    QFETCH(bool, created);
+
     Harness h;
     TForm1 &w = h.w();
     w.aNowy->trigger();
     h.answerFirstQuestion();
-    QCOMPARE(OutlineIndex(w.RootNode).questionElement(0, 0).attributeText(QStringLiteral("Answer")),
-        QStringLiteral("YES"));
 
+    h.dialogs.answers = { answer };
     w.aNowy->trigger();
-    QVERIFY(h.dialogs.questions.isEmpty());
-    QVERIFY(!w.Modified);
-    QCOMPARE(w.windowTitle(), QStringLiteral("Etikora  -  [Produkt2]"));
-    QVERIFY(OutlineIndex(w.RootNode)
-                .questionElement(0, 0)
-                .attributeText(QStringLiteral("Answer"))
-                .isEmpty());
+
+    QCOMPARE(h.dialogs.questions.size(), 1);
+    QCOMPARE(h.dialogs.questions.first().text,
+             QStringLiteral("Czy zapisać zmiany w pliku 'Produkt1'?"));
+    QCOMPARE(w.Modified, !created);
+    QCOMPARE(w.windowTitle(),
+             created ? QStringLiteral("Etikora  -  [Produkt2]")
+                     : QStringLiteral("* Etikora  -  [Produkt1]"));
+    QCOMPARE(OutlineIndex(w.RootNode)
+                 .questionElement(0, 0)
+                 .attributeText(QStringLiteral("Answer"))
+                 .isEmpty(),
+             created);
+    // An unchanged product is replaced without a question.
+    if (created) {
+        w.aNowy->trigger();
+        QCOMPARE(h.dialogs.questions.size(), 1);
+        QCOMPARE(w.FileName, QStringLiteral("Produkt3"));
+    }
 }
 
 void MainWindowFilesTest::openWithUnsavedChangesFollowsTheAnswer_data()
@@ -967,6 +993,8 @@ void MainWindowFilesTest::newWithABadTemplateKeepsTheOpenProduct()
     h.answerFirstQuestion();
     const Snapshot before = Snapshot::of(h);
 
+    // The changed product is given up at the save question, both times.
+    h.dialogs.answers = { UserDialogs::Answer::No, UserDialogs::Answer::No };
     w.aNowy->trigger();
 
     QCOMPARE(h.dialogs.errors.size(), 1);
