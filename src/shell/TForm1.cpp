@@ -161,7 +161,7 @@ TForm1::~TForm1()
 
 void TForm1::createActions()
 {
-    struct Spec
+    struct Command
     {
         QAction **action;
         const char *objectName;
@@ -171,7 +171,7 @@ void TForm1::createActions()
         int image;
         void (TForm1::*handler)();
     };
-    const Spec specs[] = {
+    const Command commands[] = {
         {&aNowy, "aNowy", QStringLiteral("&Nowy"), QStringLiteral("Nowy produkt"),
          QKeySequence(Qt::CTRL | Qt::Key_N), 0, &TForm1::aNowyExecute},
         {&aOtworz, "aOtworz", QStringLiteral("&Otwórz"), QStringLiteral("Otwórz produkt"),
@@ -199,23 +199,23 @@ void TForm1::createActions()
         {&aWycofaj, "aWycofaj", QStringLiteral("&Wycofaj odpowiedź"), QString(),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), -1, &TForm1::aWycofajExecute},
     };
-    for (const Spec &spec : specs) {
-        auto *action = new QAction(spec.caption, this);
-        action->setObjectName(QLatin1String(spec.objectName));
-        if (!spec.hint.isEmpty()) {
-            action->setToolTip(spec.hint);
-            action->setStatusTip(spec.hint);
+    for (const Command &command : commands) {
+        auto *action = new QAction(command.caption, this);
+        action->setObjectName(QLatin1String(command.objectName));
+        if (!command.hint.isEmpty()) {
+            action->setToolTip(command.hint);
+            action->setStatusTip(command.hint);
         }
-        action->setShortcut(spec.shortcut);
+        action->setShortcut(command.shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
-        if (spec.image >= 0)
-            action->setIcon(commandIcon(spec.image));
-        const auto handler = spec.handler;
+        if (command.image >= 0)
+            action->setIcon(commandIcon(command.image));
+        const auto handler = command.handler;
         connect(action, &QAction::triggered, this, [this, handler] {
             guarded([this, handler] { (this->*handler)(); });
         });
         addAction(action);
-        *spec.action = action;
+        *command.action = action;
     }
 }
 
