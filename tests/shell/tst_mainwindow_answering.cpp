@@ -189,8 +189,8 @@ private Q_SLOTS:
     void typedInformationReachesTheGroupWhenLeavingIt();
 
     // Links
+    void footnoteLinkOpensThePopupWithTheCurrentFootnote_data();
     void footnoteLinkOpensThePopupWithTheCurrentFootnote();
-    void groupFootnoteIsFoundFromItsQuestionsPages();
     void linksAreCancelledAndActedOn_data();
     void linksAreCancelledAndActedOn();
 
@@ -798,46 +798,41 @@ void MainWindowAnsweringTest::typedInformationReachesTheGroupWhenLeavingIt()
 
 // ---------------------------------------------------------------- links
 
-void MainWindowAnsweringTest::groupFootnoteIsFoundFromItsQuestionsPages()
+void MainWindowAnsweringTest::footnoteLinkOpensThePopupWithTheCurrentFootnote_data()
 {
+    QTest::addColumn<int>("question");
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("the question's own footnote")
+        << 0 << QStringLiteral("#P1") << QStringLiteral("Art. 9 ust. 1 lit. a");
     // A question's page begins with its group's text; a footnote link of that
     // text finds the group's footnote when the question has none of its name.
-    Harness h;
-    TForm1 &window = *h.window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    h.newProduct();
-    select(window, 0, 1);
-
-    bool cancel = false;
-    window.WB1BeforeNavigate2(fileUrl(h.appDir) + QStringLiteral("#P9"), cancel);
-
-    QVERIFY(cancel);
-    QTRY_VERIFY(window.Form_Przypis->isVisible());
-    const PageText page(window.Form_Przypis->pageView());
-    QTRY_VERIFY_WITH_TIMEOUT(page.poll().contains(QStringLiteral("Art. 17 ust. 1")),
-                             kPageTimeout);
-    QCOMPARE(h.dialogs.errors, QStringList());
+    QTest::newRow("the group's footnote from a question page")
+        << 1 << QStringLiteral("#P9") << QStringLiteral("Art. 17 ust. 1");
 }
 
 void MainWindowAnsweringTest::footnoteLinkOpensThePopupWithTheCurrentFootnote()
 {
+    QFETCH(int, question);
+    QFETCH(QString, fragment);
+    QFETCH(QString, text);
+
     Harness h;
     TForm1 &window = *h.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     h.newProduct();
-    select(window, 0, 0);
+    select(window, 0, question);
     QVERIFY(!window.Form_Przypis->isVisible());
 
     bool cancel = false;
-    window.WB1BeforeNavigate2(fileUrl(h.appDir) + QStringLiteral("#P1"), cancel);
+    window.WB1BeforeNavigate2(fileUrl(h.appDir) + fragment, cancel);
 
     QVERIFY(cancel);
     QTRY_VERIFY(window.Form_Przypis->isVisible());
     const PageText page(window.Form_Przypis->pageView());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        page.poll().contains(QStringLiteral("Art. 9 ust. 1 lit. a")), kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(page.poll().contains(text), kPageTimeout);
     QCOMPARE(h.opener.opened, QStringList());
     QCOMPARE(h.dialogs.messages, QStringList());
     QCOMPARE(h.dialogs.errors, QStringList());
