@@ -10,12 +10,15 @@
 #include <QStringDecoder>
 
 #include <libxml/encoding.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -55,7 +58,8 @@ using XmlEncodingHandlerPtr = std::unique_ptr<xmlCharEncodingHandler, XmlEncodin
 
 // Safe parsing: nothing is fetched over the network, no DTD is loaded or
 // applied and entities are not substituted, so a product file can neither
-// reach outside itself nor grow without bound. Big line numbers keep error
+// reach outside itself nor grow without bound; entity declarations are
+// refused outright (see refuseEntityDeclaration). Big line numbers keep error
 // and node lines right past line 65535.
 constexpr int ParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
 
@@ -98,6 +102,37 @@ void collectParseProblem(void *userData, xmlErrorPtr error)
     problem->line = error->line;
 }
 
+// Product files never declare entities, so the first declaration ends the
+// parse. Left in, a short entity referred to thousands of times in an
+// attribute would be expanded into a text of gigabytes when the attribute is
+// read, and an external one names a file or address outside the product.
+void stopAtEntityDeclaration(xmlParserCtxt *context, const xmlChar *name)
+{
+    auto *problem = static_cast<ParseProblem *>(context->_private);
+    if (problem && !(problem->found && problem->fatal)) {
+        problem->found = true;
+        problem->fatal = true;
+        problem->message = QStringLiteral("Dokument deklaruje encję „%1”, a plik produktu nie może "
+                                          "zawierać deklaracji encji")
+                               .arg(fromXml(name));
+        problem->line = xmlSAX2GetLineNumber(context);
+    }
+    context->wellFormed = 0;
+    xmlStopParser(context);
+}
+
+void refuseEntityDeclaration(void *userData, const xmlChar *name, int, const xmlChar *,
+                             const xmlChar *, xmlChar *)
+{
+    stopAtEntityDeclaration(static_cast<xmlParserCtxt *>(userData), name);
+}
+
+void refuseUnparsedEntityDeclaration(void *userData, const xmlChar *name, const xmlChar *,
+                                     const xmlChar *, const xmlChar *)
+{
+    stopAtEntityDeclaration(static_cast<xmlParserCtxt *>(userData), name);
+}
+
 bool isXmlBlank(xmlChar c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -114,11 +149,23 @@ bool isBlankText(const xmlNode *node)
     return true;
 }
 
+// The longest text a product may hold: libxml2's own limit for one text,
+// which its parser applies to attribute values but not to every text. A
+// longer one is no questionnaire text, and showing it would stall the window.
+constexpr size_t MaxTextBytes = XML_MAX_TEXT_LENGTH;
+
+bool isOversized(const xmlChar *content)
+{
+    return content && strnlen(reinterpret_cast<const char *>(content), MaxTextBytes + 1) > MaxTextBytes;
+}
+
 // Removes every whitespace-only text node below the root, in one walk over
-// the tree. CDATA sections are kept whatever they hold, and whitespace inside
-// text that has other characters stays. Entity references are not entered:
-// their children belong to the entity declaration.
-void dropBlankText(xmlDoc *document)
+// the tree, and returns the element of the first text found to be longer
+// than MaxTextBytes (null when there is none). CDATA sections are kept whatever
+// they hold, and whitespace inside text that has other characters stays.
+// Entity references are not entered: their children belong to the entity
+// declaration.
+const xmlNode *dropBlankTextAndFindOversized(xmlDoc *document)
 {
     std::vector<xmlNode *> pending;
     for (xmlNode *node = document->children; node; node = node->next) {
@@ -136,10 +183,13 @@ void dropBlankText(xmlDoc *document)
                 xmlFreeNode(child);
             } else if (child->type == XML_ELEMENT_NODE) {
                 pending.push_back(child);
+            } else if (isOversized(child->content)) {
+                return child->parent;
             }
             child = next;
         }
     }
+    return nullptr;
 }
 
 // Whether a name as written in the file (prefix included) equals the given
@@ -517,6 +567,8 @@ void ProductDocument::loadFromBytes(const QByteArray &bytes, const QString &sour
     ParseProblem problem;
     context->_private = &problem;
     context->sax->serror = collectParseProblem;
+    context->sax->entityDecl = refuseEntityDeclaration;
+    context->sax->unparsedEntityDecl = refuseUnparsedEntityDeclaration;
 
     const QByteArray url = QFile::encodeName(sourceName);
     XmlDocPtr parsed(xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()),
@@ -531,7 +583,15 @@ void ProductDocument::loadFromBytes(const QByteArray &bytes, const QString &sour
                            .arg(sourceLineStart(bytes, problem.line)));
     }
 
-    dropBlankText(parsed.get());
+    if (const xmlNode *oversized = dropBlankTextAndFindOversized(parsed.get())) {
+        const long line = xmlGetLineNo(oversized);
+        throw AppError(QStringLiteral("Błąd w dokumencie XML: element „%1” zawiera tekst dłuższy "
+                                      "niż %2 bajtów\nLine: %3\n%4")
+                           .arg(fromXml(oversized->name))
+                           .arg(MaxTextBytes)
+                           .arg(line)
+                           .arg(sourceLineStart(bytes, int(line))));
+    }
     m_document = std::shared_ptr<_xmlDoc>(parsed.release(), XmlDocDeleter());
 }
 

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 #include <libxml/tree.h>
@@ -154,7 +156,10 @@ private slots:
     void loadReportsFileThatCannotBeRead_data();
     void loadReportsFileThatCannotBeRead();
     void failedLoadLeavesNoDocumentOpen();
-    void externalEntityIsNeverRead();
+    void hostileFileIsRefusedWithoutReachingOut_data();
+    void hostileFileIsRefusedWithoutReachingOut();
+    void doctypeNamingAFileOrAddressIsNeverRead();
+    void twoHundredMegabyteProductLoads();
 
     void roundTripKeepsEveryNode();
     void documentWithoutDeclarationIsWrittenAsUtf8();
@@ -640,23 +645,134 @@ void TestProductDocument::failedLoadLeavesNoDocumentOpen()
     QCOMPARE(previousRoot.nodeName(), QStringLiteral("Produkt"));
 }
 
-void TestProductDocument::externalEntityIsNeverRead()
+void TestProductDocument::hostileFileIsRefusedWithoutReachingOut_data()
 {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    // Placeholders: SECRET is the address of a local file, SERVER that of a
+    // loopback server; neither may be read.
+    QByteArray laughs = "<!DOCTYPE Produkt [<!ENTITY l0 \"ha\">";
+    for (int level = 1; level <= 9; ++level) {
+        laughs += "<!ENTITY l" + QByteArray::number(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            laughs += "&l" + QByteArray::number(level - 1) + ';';
+        laughs += "\">";
+    }
+    laughs += "]>\n<Produkt><Group><Text>&l9;</Text></Group></Produkt>";
+    QTest::newRow("entity expansion bomb") << laughs << QStringLiteral("„l0”");
+
+    // One entity of 20 000 characters repeated 50 000 times in an attribute
+    // would be read as a text of a gigabyte.
+    QByteArray repeated = "<!DOCTYPE Produkt [<!ENTITY x \"" + QByteArray(20000, 'x')
+                          + "\">]>\n<Produkt><Group><Question Answer=\"";
+    for (int i = 0; i < 50000; ++i)
+        repeated += "&x;";
+    repeated += "\"><Text>Pytanie</Text></Question></Group></Produkt>";
+    QTest::newRow("entity repeated in an attribute") << repeated << QStringLiteral("„x”");
+
+    QTest::newRow("external entity naming a local file")
+        << QByteArray("<!DOCTYPE Produkt [<!ENTITY s SYSTEM \"SECRET\">]>\n"
+                      "<Produkt><Group><Text>&s;</Text></Group></Produkt>")
+        << QStringLiteral("„s”");
+    QTest::newRow("external entity naming an address")
+        << QByteArray("<!DOCTYPE Produkt [<!ENTITY s SYSTEM \"SERVER/s.xml\">]>\n"
+                      "<Produkt><Group><Text>&s;</Text></Group></Produkt>")
+        << QStringLiteral("„s”");
+    QTest::newRow("external parameter entity")
+        << QByteArray("<!DOCTYPE Produkt [<!ENTITY % p SYSTEM \"SERVER/p.dtd\"> %p;]>\n"
+                      "<Produkt/>")
+        << QStringLiteral("„p”");
+    QTest::newRow("unparsed entity")
+        << QByteArray("<!DOCTYPE Produkt [<!NOTATION n SYSTEM \"x\">"
+                      "<!ENTITY u SYSTEM \"SECRET\" NDATA n>]>\n<Produkt/>")
+        << QStringLiteral("„u”");
+    QTest::newRow("nesting 100 000 deep")
+        << QByteArray("<Produkt>") + QByteArray("<Group>").repeated(100000)
+        << QStringLiteral("Excessive depth");
+    QTest::newRow("NUL byte inside a text")
+        << QByteArray("<Produkt><Group><Text>ab\0cd</Text></Group></Produkt>", 52)
+        << QStringLiteral("Błąd w dokumencie XML");
+    QTest::newRow("200 MB in one text")
+        << QByteArray("<Produkt><Group><Text>") + QByteArray(200 * 1024 * 1024, 'a')
+               + QByteArray("</Text></Group></Produkt>")
+        << QStringLiteral("„Text” zawiera tekst dłuższy niż 10000000 bajtów");
+    QTest::newRow("200 MB in one attribute")
+        << QByteArray("<Produkt><Group InfoValue=\"") + QByteArray(200 * 1024 * 1024, 'a')
+               + QByteArray("\"><Text>Grupa</Text></Group></Produkt>")
+        << QStringLiteral("AttValue length too long");
+}
+
+void TestProductDocument::hostileFileIsRefusedWithoutReachingOut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString secretPath = dir.filePath(QStringLiteral("sekret.txt"));
     QVERIFY(writeBytes(secretPath, "TAJNE-DANE"));
-    const QByteArray url = QUrl::fromLocalFile(secretPath).toEncoded();
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    bytes.replace("SECRET", QUrl::fromLocalFile(secretPath).toEncoded());
+    bytes.replace("SERVER", "http://127.0.0.1:" + QByteArray::number(server.serverPort()));
 
     ProductDocument document;
-    document.loadFromBytes("<!DOCTYPE Produkt [<!ENTITY s SYSTEM \"" + url
-                               + "\">]>\n<Produkt><Text>&s;</Text></Produkt>",
-                           dir.filePath(QStringLiteral("produkt.etk")));
+    document.load(dataPath(QStringLiteral("product.xml")));
+    const QString message = appErrorOf(
+        [&] { document.loadFromBytes(bytes, dir.filePath(QStringLiteral("produkt.etk"))); });
 
-    const QByteArray written = document.serialize();
-    QVERIFY(!written.contains("TAJNE-DANE"));
-    QVERIFY(written.contains("<Text>&s;</Text>"));
-    QVERIFY(!appErrorOf([&] { document.documentElement().child(0).text(); }).isEmpty());
+    QVERIFY2(message.startsWith(QStringLiteral("Błąd w dokumencie XML: ")), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message.left(300)));
+    QVERIFY(message.size() < 1000);
+    QVERIFY(!message.contains(QStringLiteral("TAJNE")));
+    QVERIFY(!document.isOpen());
+    QVERIFY(!server.waitForNewConnection(100));
+}
+
+void TestProductDocument::doctypeNamingAFileOrAddressIsNeverRead()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString dtdPath = dir.filePath(QStringLiteral("produkt.dtd"));
+    QVERIFY(writeBytes(dtdPath, "<!ENTITY s \"TAJNE-DANE\">"));
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(server.serverPort()) + "/p.dtd";
+
+    for (const QByteArray &system : { QUrl::fromLocalFile(dtdPath).toEncoded(), address }) {
+        ProductDocument document;
+        document.loadFromBytes("<!DOCTYPE Produkt SYSTEM \"" + system
+                                   + "\">\n<Produkt><Group><Text>&s;</Text></Group></Produkt>",
+                               dir.filePath(QStringLiteral("produkt.etk")));
+        const QByteArray written = document.serialize();
+        QVERIFY(!written.contains("TAJNE-DANE"));
+        QVERIFY(written.contains("<Text>&s;</Text>"));
+        const XmlNode group = document.documentElement().child(0);
+        QVERIFY(!appErrorOf([&] { NodeText(group); }).isEmpty());
+    }
+    QVERIFY(!server.waitForNewConnection(100));
+}
+
+void TestProductDocument::twoHundredMegabyteProductLoads()
+{
+    // About 200 MB of ordinary questions: large, but nothing in it is wrong.
+    const QByteArray question = "<Question Answer=\"\"><Text>" + QByteArray(950, 'p')
+                                + "</Text></Question>\n";
+    constexpr int Questions = 200 * 1024;
+    QByteArray bytes = "<Produkt><Group><Text>Grupa</Text>\n";
+    bytes.reserve(qsizetype(Questions) * question.size() + 100);
+    for (int i = 0; i < Questions; ++i)
+        bytes += question;
+    bytes += "</Group></Produkt>";
+    QVERIFY(bytes.size() > 200 * 1000 * 1000);
+
+    ProductDocument document;
+    document.loadFromBytes(bytes, QStringLiteral("duży.etk"));
+    bytes.clear();
+    const XmlNode group = document.documentElement().child(0);
+    QCOMPARE(group.childCount(), Questions + 1);
+    QCOMPARE(NodeText(group.child(Questions)), QString(950, QLatin1Char('p')));
 }
 
 void TestProductDocument::roundTripKeepsEveryNode()
