@@ -626,13 +626,29 @@ void ProductDocument::save(const QString &path) const
 {
     const QByteArray bytes = serialize();
 
-    // QSaveFile writes a temporary file next to the target and renames it
-    // over the target only on commit, so a failure keeps the old file whole.
-    QSaveFile file(path);
     const auto fail = [&path](const QString &reason) {
         return AppError(
             QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(absolutePath(path), reason));
     };
+
+    // The rename below would put a regular file in the place of a folder, a
+    // device or a pipe, and would replace a file marked read-only even for a
+    // user whom the system lets write anything; such targets are refused.
+    const QFileInfo existing(path);
+    if (existing.exists()) {
+        if (existing.isDir())
+            throw fail(QStringLiteral("pod tą nazwą jest folder"));
+        if (!existing.isFile())
+            throw fail(QStringLiteral("to nie jest zwykły plik"));
+        constexpr QFileDevice::Permissions anyWrite
+            = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if (!(existing.permissions() & anyWrite))
+            throw fail(QStringLiteral("plik jest tylko do odczytu"));
+    }
+
+    // QSaveFile writes a temporary file next to the target and renames it
+    // over the target only on commit, so a failure keeps the old file whole.
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw fail(file.errorString());
     if (file.write(bytes) != bytes.size()) {

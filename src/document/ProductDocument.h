@@ -92,6 +92,8 @@ public:
     // Writes the whole document in the encoding its XML declaration names
     // (UTF-8 without one). The file is replaced only once the whole document
     // has been written; on failure the old file stays and AppError says why.
+    // A folder, a device or pipe, or a file without write permission in the
+    // target's place is refused before anything is written.
     void save(const QString &path) const;
     // The bytes save() would write.
     QByteArray serialize() const;

@@ -12,6 +12,7 @@
 
 #include <libxml/tree.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -991,19 +992,31 @@ void TestProductDocument::saveReplacesExistingFileWhole()
 void TestProductDocument::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<QString>("relativePath");
-    QTest::newRow("missing folder") << QStringLiteral("brak/produkt.etk");
-    QTest::newRow("folder in place of the file") << QStringLiteral("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << QStringLiteral("brak/produkt.etk")
+                                    << QStringLiteral("No such file or directory");
+    QTest::newRow("folder in place of the file") << QStringLiteral("folder")
+                                                 << QStringLiteral("pod tą nazwą jest folder");
+    QTest::newRow("read-only file") << QStringLiteral("stary.etk")
+                                    << QStringLiteral("plik jest tylko do odczytu");
+    QTest::newRow("named pipe") << QStringLiteral("potok")
+                                << QStringLiteral("to nie jest zwykły plik");
 }
 
 void TestProductDocument::failedSaveKeepsOldFile()
 {
     QFETCH(QString, relativePath);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     QVERIFY(writeBytes(dir.filePath(QStringLiteral("folder/inny.etk")), "stary"));
-    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden
-                                                           | QDir::NoDotAndDotDot);
+    const QString readOnly = dir.filePath(QStringLiteral("stary.etk"));
+    QVERIFY(writeBytes(readOnly, "stary"));
+    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QCOMPARE(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("potok"))).constData(), 0600), 0);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System
+                                                          | QDir::Hidden | QDir::NoDotAndDotDot);
     const QString target = dir.filePath(relativePath);
 
     ProductDocument document;
@@ -1013,10 +1026,13 @@ void TestProductDocument::failedSaveKeepsOldFile()
     QVERIFY2(message.startsWith(QStringLiteral("Nie można zapisać pliku \"%1\": ")
                                     .arg(QFileInfo(target).absoluteFilePath())),
              qPrintable(message));
-    QVERIFY(message.size() > QFileInfo(target).absoluteFilePath().size() + 28);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QVERIFY2(message.endsWith(reason), qPrintable(message));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                        | QDir::NoDotAndDotDot),
              before);
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("folder/inny.etk"))), QByteArray("stary"));
+    QCOMPARE(readBytes(readOnly), QByteArray("stary"));
+    QVERIFY(!QFileInfo(dir.filePath(QStringLiteral("potok"))).isFile());
     QVERIFY(document.isOpen());
 }
 

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <sys/mount.h>
+
 // The main window as the user meets it: start-up, layout, commands and menus,
 // and the product file commands with their title, save question and failures.
 class MainWindowFilesTest : public QObject
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void openOfABadFileKeepsTheOpenProduct_data();
     void openOfABadFileKeepsTheOpenProduct();
     void saveAsIntoAMissingFolderKeepsNameTitleAndOldFile();
+    void saveUnderAFaultKeepsFileDocumentAndChanges_data();
+    void saveUnderAFaultKeepsFileDocumentAndChanges();
 
     void typingInTheInformationFieldMarksTheProductButNotTheTitle();
     void saveCommitsTheInformationFieldWithItsLineBreaks();
@@ -1101,6 +1105,116 @@ void MainWindowFilesTest::saveAsIntoAMissingFolderKeepsNameTitleAndOldFile()
     compareSnapshots(Snapshot::of(h), before);
     QCOMPARE(fileBytes(path), onDisk);
     QVERIFY(!QFile::exists(QStringLiteral("/nonexistent/dir/x.etk")));
+}
+
+// A small file system mounted over a folder for the life of the object, so
+// that a test can fill it up. Mounting needs root; mounted() says whether it
+// could be done.
+class SmallFileSystem
+{
+public:
+    explicit SmallFileSystem(const QString &folder)
+        : m_folder(QFile::encodeName(folder))
+    {
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    Q_DISABLE_COPY_MOVE(SmallFileSystem)
+
+    bool mounted() const { return m_mounted; }
+
+    // Writes a filler file until no byte more fits.
+    bool fill() const
+    {
+        QFile filler(QFile::decodeName(m_folder) + QStringLiteral("/wypełnienie"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) > 0) { }
+        return true;
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+void MainWindowFilesTest::saveUnderAFaultKeepsFileDocumentAndChanges_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << "full disk" << "No space left on device";
+    QTest::newRow("read-only target") << "read-only" << "plik jest tylko do odczytu";
+    QTest::newRow("target folder vanished") << "vanished" << "No such file or directory";
+    QTest::newRow("target is a folder") << "folder" << "pod tą nazwą jest folder";
+}
+
+void MainWindowFilesTest::saveUnderAFaultKeepsFileDocumentAndChanges()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("produkty"));
+    QVERIFY(QDir().mkdir(folder));
+    std::unique_ptr<SmallFileSystem> smallFileSystem;
+    if (fault == QLatin1String("full disk")) {
+        smallFileSystem = std::make_unique<SmallFileSystem>(folder);
+        if (!smallFileSystem->mounted())
+            QSKIP("Filling a disk needs a small file system, and mounting one needs root.");
+    }
+    const QString path = folder + QStringLiteral("/ser.etk");
+    QVERIFY(QFile::copy(appDataDir() + kTemplateName, path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const QByteArray onDisk = fileBytes(path);
+
+    Harness h;
+    TForm1 &w = h.w();
+    h.open(path);
+    h.answerFirstQuestion();
+    h.select(1, 0);
+    w.aOdpNie->trigger();
+    QVERIFY(w.Modified);
+    const Snapshot before = Snapshot::of(h);
+    const QByteArray inMemory = w.XMLDoc1.serialize();
+
+    if (fault == QLatin1String("full disk")) {
+        QVERIFY(smallFileSystem->fill());
+        w.aZapisz->trigger();
+    } else if (fault == QLatin1String("read-only")) {
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        w.aZapisz->trigger();
+    } else if (fault == QLatin1String("vanished")) {
+        QVERIFY(QDir(folder).removeRecursively());
+        // The file is gone, so saving asks for a name; the user keeps it.
+        h.dialogs.filesToSave = { path };
+        w.aZapisz->trigger();
+        QCOMPARE(h.dialogs.saveRequests.size(), 1);
+    } else {
+        QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("folder"))));
+        h.dialogs.filesToSave = { dir.filePath(QStringLiteral("folder")) };
+        w.aZapiszJako->trigger();
+    }
+
+    QCOMPARE(h.dialogs.errors.size(), 1);
+    const QString error = h.dialogs.errors.first();
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("Nie można zapisać pliku")), qPrintable(error));
+    compareSnapshots(Snapshot::of(h), before);
+    QVERIFY(w.Modified);
+    QCOMPARE(w.XMLDoc1.serialize(), inMemory);
+    if (fault == QLatin1String("vanished"))
+        QVERIFY(!QFileInfo::exists(path));
+    else
+        QCOMPARE(fileBytes(path), onDisk);
+    // No temporary file is left behind.
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(left.filter(QStringLiteral("ser.etk.")).isEmpty(), qPrintable(left.join(u' ')));
 }
 
 // ---------------------------------------------------------------- information field
