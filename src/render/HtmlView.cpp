@@ -3,6 +3,7 @@
 #include "HtmlViewLinkBridge.h"
 #include "HtmlViewPage.h"
 #include "HtmlViewProfile.h"
+#include "HtmlViewRequestBlocker.h"
 #include "PageSchemeHandler.h"
 
 #include <QCoreApplication>
@@ -221,6 +222,9 @@ void HtmlView::navigateBlank()
 void HtmlView::loadPage(const PageContent &content, const QUrl &baseUrl)
 {
     const QUrl url = PageSchemeHandler::pageUrl(d->key, d->generation + 1);
+    // The page's own folder is the one place it may load local files from.
+    if (baseUrl.isLocalFile())
+        d->profile->requestBlocker()->allowFolder(baseUrl.toLocalFile());
     const QByteArray bytes = baseUrl.isValid()
         ? withBaseElement(content.bytes, content.charset, baseUrl)
         : content.bytes;

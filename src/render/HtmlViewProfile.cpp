@@ -107,7 +107,8 @@ HtmlViewProfile::HtmlViewProfile(QObject *parent)
     setPersistentCookiesPolicy(NoPersistentCookies);
     setSpellCheckEnabled(false);
 
-    setUrlRequestInterceptor(new HtmlViewRequestBlocker(this));
+    m_requestBlocker = new HtmlViewRequestBlocker(this);
+    setUrlRequestInterceptor(m_requestBlocker);
     m_pageSchemeHandler = new PageSchemeHandler(this);
     installUrlSchemeHandler(PageSchemeHandler::schemeName(), m_pageSchemeHandler);
 

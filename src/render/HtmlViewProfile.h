@@ -2,11 +2,13 @@
 
 #include <QWebEngineProfile>
 
+class HtmlViewRequestBlocker;
 class PageSchemeHandler;
 
 // The one engine profile shared by every HtmlView: off the record, nothing
 // kept on disk, nothing remote loaded, the page scheme served and the
-// link-catching script injected into every page.
+// link-catching script injected into every page. Local files load only
+// from the folders pages are shown from.
 class HtmlViewProfile : public QWebEngineProfile
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ public:
     static HtmlViewProfile *instance();
 
     PageSchemeHandler *pageSchemeHandler() const { return m_pageSchemeHandler; }
+    HtmlViewRequestBlocker *requestBlocker() const { return m_requestBlocker; }
 
     // The script world in which the view's own scripts run. Pages' own
     // scripts are switched off; this world works regardless.
@@ -26,4 +29,5 @@ private:
     explicit HtmlViewProfile(QObject *parent);
 
     PageSchemeHandler *m_pageSchemeHandler = nullptr;
+    HtmlViewRequestBlocker *m_requestBlocker = nullptr;
 };

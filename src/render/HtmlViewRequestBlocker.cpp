@@ -1,5 +1,8 @@
 #include "HtmlViewRequestBlocker.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
 #include <QUrl>
 
 HtmlViewRequestBlocker::HtmlViewRequestBlocker(QObject *parent)
@@ -18,8 +21,39 @@ bool HtmlViewRequestBlocker::isRemote(const QUrl &url)
     return remoteSchemes.contains(url.scheme(), Qt::CaseInsensitive);
 }
 
+void HtmlViewRequestBlocker::allowFolder(const QString &folder)
+{
+    QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        return;
+    if (!canonical.endsWith(QLatin1Char('/')))
+        canonical += QLatin1Char('/');
+    const QMutexLocker locker(&m_mutex);
+    if (!m_allowedFolders.contains(canonical))
+        m_allowedFolders.append(canonical);
+}
+
+bool HtmlViewRequestBlocker::allows(const QUrl &url) const
+{
+    if (isRemote(url))
+        return false;
+    if (!url.isLocalFile())
+        return true;
+    // Links, "..", and symbolic links are resolved first, so only where the
+    // file really lies counts. A file that does not exist is not loaded.
+    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    if (path.isEmpty())
+        return false;
+    const QMutexLocker locker(&m_mutex);
+    for (const QString &folder : m_allowedFolders) {
+        if (path.startsWith(folder))
+            return true;
+    }
+    return false;
+}
+
 void HtmlViewRequestBlocker::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
-    if (isRemote(info.requestUrl()))
+    if (!allows(info.requestUrl()))
         info.block(true);
 }

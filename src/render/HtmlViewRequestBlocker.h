@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QMutex>
+#include <QStringList>
 #include <QWebEngineUrlRequestInterceptor>
 
-// Refuses every request that would leave the machine. Pages are built by the
-// application and show only local pictures and style sheets; a web link is
+// Refuses every request that would leave the machine, and every local file
+// outside the folders pages are shown from. Pages are built by the
+// application and show only its own pictures and style sheets; a web link is
 // reported to the view's owner before any request is made, so nothing of the
-// application needs the network inside a view.
+// application needs the network inside a view, and a picture named in a
+// product's text cannot reach any other file on the disk.
 class HtmlViewRequestBlocker : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT
@@ -15,5 +19,15 @@ public:
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
+    // Lets pages load local files from this folder and the folders below it,
+    // as they are once links are resolved.
+    void allowFolder(const QString &folder);
+    // Whether a request for the address goes ahead.
+    bool allows(const QUrl &url) const;
+
     static bool isRemote(const QUrl &url);
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_allowedFolders; // canonical paths, each ending with "/"
 };

@@ -20,6 +20,8 @@ InfoPanel::InfoPanel(QWidget *parent)
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setFont(layoutFont(13, true));
+    // The caption comes from the product file and is shown as written.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setAttribute(Qt::WA_TranslucentBackground);
     m_editor = new QPlainTextEdit(this);

@@ -35,6 +35,7 @@ UserDialogs::Answer QtUserDialogs::askYesNoCancel(QWidget *parent, const QString
 {
     QMessageBox box(QMessageBox::Question, caption, text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -50,12 +51,14 @@ UserDialogs::Answer QtUserDialogs::askYesNoCancel(QWidget *parent, const QString
 void QtUserDialogs::showMessage(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 void QtUserDialogs::showError(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, kTitle, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

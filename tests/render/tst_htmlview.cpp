@@ -1,6 +1,8 @@
 #include "render/HtmlView.h"
 #include "render/PageSchemeHandler.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStringDecoder>
@@ -51,7 +53,10 @@ private Q_SLOTS:
     void pageTextKeepsPolishLetters();
     void picturesAndStyleSheetByFullPathAreFound();
     void pageOverTwoMegabytesShows();
+    void scriptInPageDoesNotRun_data();
     void scriptInPageDoesNotRun();
+    void localFilesLoadOnlyFromThePagesFolder_data();
+    void localFilesLoadOnlyFromThePagesFolder();
 
     void scrollToEndReachesBottomOnceLoaded();
     void laterPageWinsOverEarlierStillLoading();
@@ -70,6 +75,9 @@ private:
 
     QTemporaryDir m_appDir;
     QString m_picturePath;
+    // A folder beside the application's, with a picture of its own.
+    QTemporaryDir m_outside;
+    QString m_outsidePicturePath;
 };
 
 void TestHtmlView::initTestCase()
@@ -80,6 +88,11 @@ void TestHtmlView::initTestCase()
     QImage picture(7, 5, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QVERIFY(picture.save(m_picturePath));
+
+    QVERIFY(m_outside.isValid());
+    m_outsidePicturePath = m_outside.filePath(QStringLiteral("zewnętrzny.png"));
+    QVERIFY(picture.save(m_outsidePicturePath));
+    QVERIFY(QFile::link(m_outsidePicturePath, m_appDir.filePath(QStringLiteral("img/dowiązanie.png"))));
 }
 
 std::unique_ptr<HtmlView> TestHtmlView::showPage(const PageContent &content)
@@ -228,18 +241,65 @@ void TestHtmlView::pageOverTwoMegabytesShows()
     QVERIFY(plainText(*view).trimmed().endsWith(QStringLiteral("Ostatni akapit – koniec.")));
 }
 
+void TestHtmlView::scriptInPageDoesNotRun_data()
+{
+    // Every row would rename the page and rewrite its paragraph if it ran;
+    // "{picture}" is a picture that exists, "brak.png" one that does not.
+    const QString act = QStringLiteral("document.title = 'skrypt';"
+                                       "document.getElementById('t').textContent = 'skrypt';");
+    QTest::addColumn<QString>("markup");
+    QTest::newRow("script element") << QStringLiteral("<script>%1</script>").arg(act);
+    QTest::newRow("onerror of a missing picture")
+        << QStringLiteral("<img src='brak.png' onerror=\"%1\"/>").arg(act);
+    QTest::newRow("onload of a picture")
+        << QStringLiteral("<img src='{picture}' onload=\"%1\"/>").arg(act);
+    QTest::newRow("onload of an svg") << QStringLiteral("<svg onload=\"%1\"></svg>").arg(act);
+    QTest::newRow("javascript address of a frame")
+        << QStringLiteral("<iframe src=\"javascript:parent.%1\"></iframe>").arg(act);
+    QTest::newRow("autofocus handler")
+        << QStringLiteral("<input autofocus onfocus=\"%1\"/>").arg(act);
+}
+
 void TestHtmlView::scriptInPageDoesNotRun()
 {
-    const auto view = showPage(
-        utf8Page(QStringLiteral("<p id='t'>bez zmian</p>\r\n"
-                                "<script>document.getElementById('t').textContent = 'skrypt';"
-                                "document.title = 'skrypt';</script>\r\n"
-                                "<img src='%1' onload=\"document.title = 'skrypt'\"/>")
-                     .arg(m_picturePath),
-            QStringLiteral("<title>strona</title>")));
+    QFETCH(QString, markup);
+    markup.replace(QLatin1String("{picture}"), m_picturePath);
+
+    const auto view = showPage(utf8Page(QStringLiteral("<p id='t'>bez zmian</p>\r\n") + markup,
+                                        QStringLiteral("<title>strona</title>")));
     QVERIFY(view);
+    QTest::qWait(200);
     QCOMPARE(plainText(*view).trimmed(), QStringLiteral("bez zmian"));
     QCOMPARE(view->engineView()->title(), QStringLiteral("strona"));
+}
+
+void TestHtmlView::localFilesLoadOnlyFromThePagesFolder_data()
+{
+    // The pages' folder is the application folder; "{outside}" is the path
+    // of a folder beside it.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("width");
+    QTest::newRow("picture in the folder by full path") << QStringLiteral("{app}/img/obraz.png") << 7;
+    QTest::newRow("picture in the folder by relative path") << QStringLiteral("img/obraz.png") << 7;
+    QTest::newRow("file outside by full path") << QStringLiteral("{outside}/zewnętrzny.png") << 0;
+    QTest::newRow("file outside by file address")
+        << QStringLiteral("file://{outside}/zewnętrzny.png") << 0;
+    QTest::newRow("climbing out of the picture folder")
+        << QStringLiteral("{app}/img/../../../../../../../../..{outside}/zewnętrzny.png") << 0;
+    QTest::newRow("link inside pointing outside") << QStringLiteral("img/dowiązanie.png") << 0;
+}
+
+void TestHtmlView::localFilesLoadOnlyFromThePagesFolder()
+{
+    QFETCH(QString, source);
+    QFETCH(int, width);
+    source.replace(QLatin1String("{app}"), m_appDir.path());
+    source.replace(QLatin1String("{outside}"), m_outside.path());
+
+    const auto view = showPage(utf8Page(QStringLiteral("<img src='%1'/>").arg(source)));
+    QVERIFY(view);
+    QCOMPARE(evaluate(*view, QStringLiteral("document.images[0].complete")).toBool(), true);
+    QCOMPARE(evaluate(*view, QStringLiteral("document.images[0].naturalWidth")).toInt(), width);
 }
 
 void TestHtmlView::scrollToEndReachesBottomOnceLoaded()

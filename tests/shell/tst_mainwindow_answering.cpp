@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -16,6 +17,9 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include <functional>
 #include <memory>
@@ -193,6 +197,7 @@ private Q_SLOTS:
     void footnoteLinkOpensThePopupWithTheCurrentFootnote();
     void linksAreCancelledAndActedOn_data();
     void linksAreCancelledAndActedOn();
+    void hostileProductNeitherRunsScriptsNorReachesOutside();
 
     // Documents menu
     void documentsMenusListTheDocsFiles();
@@ -864,6 +869,13 @@ void MainWindowAnsweringTest::linksAreCancelledAndActedOn_data()
     QTest::newRow("file outside Docs counts as missing")
         << QStringLiteral("{base}#D:../Params.conf") << true << QStringList()
         << QStringList { QStringLiteral("Brak pliku:\n{docs}../Params.conf") };
+    QTest::newRow("system file by climbing out of Docs counts as missing")
+        << QStringLiteral("{base}#D:../../../../../../../../../etc/passwd") << true
+        << QStringList()
+        << QStringList { QStringLiteral("Brak pliku:\n{docs}../../../../../../../../../etc/passwd") };
+    QTest::newRow("absolute path stays below Docs")
+        << QStringLiteral("{base}#D:/etc/passwd") << true << QStringList()
+        << QStringList { QStringLiteral("Brak pliku:\n{docs}/etc/passwd") };
     QTest::newRow("a folder is not a document")
         << QStringLiteral("{base}#D:sub") << true << QStringList()
         << QStringList { QStringLiteral("Brak pliku:\n{docs}sub") };
@@ -919,6 +931,98 @@ void MainWindowAnsweringTest::linksAreCancelledAndActedOn()
     QCOMPARE(h.dialogs.messages, expand(messages));
     QVERIFY(!window.Form_Przypis->isVisible());
     QCOMPARE(h.dialogs.errors, QStringList());
+}
+
+// Runs a script in the view's own script world and returns its result.
+QVariant evaluate(const HtmlView *view, const QString &script)
+{
+    QVariant value;
+    bool arrived = false;
+    view->engineView()->page()->runJavaScript(
+        script, QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
+            value = result;
+            arrived = true;
+        });
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(arrived, kPageTimeout); }();
+    return value;
+}
+
+void MainWindowAnsweringTest::hostileProductNeitherRunsScriptsNorReachesOutside()
+{
+    Harness h;
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(QDir(h.appDir).mkdir(QStringLiteral("img")));
+    QVERIFY(picture.save(h.appDir + QStringLiteral("img/obraz.png")));
+    const QString outsidePicture = outside.filePath(QStringLiteral("zewn.png"));
+    QVERIFY(picture.save(outsidePicture));
+
+    // Every script marks the page if it runs; only img/obraz.png may load.
+    const QString mark = QStringLiteral("document.documentElement.setAttribute('data-ran', '1')");
+    const auto text = [](const QString &value) { return value.toHtmlEscaped(); };
+    const QString product = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Produkt>\n"
+        "<Group InfoName=\"%1\" InfoValue=\"\"><Text>%2</Text><P1>%3</P1>\n"
+        "<Question Answer=\"\"><Text>%4</Text><AnsNO>%5</AnsNO></Question>\n"
+        "</Group>\n</Produkt>\n")
+        .arg(text(QStringLiteral("<img src='%1'>Nazwa").arg(outsidePicture)),
+            text(QStringLiteral("Grupa <script>%1</script>[P1]").arg(mark)),
+            text(QStringLiteral("Przypis <img src='brak.png' onerror=\"%1\"><script>%1</script>")
+                     .arg(mark)),
+            text(QStringLiteral("Pytanie <img src='brak.png' onerror=\"%1\">\n[G:obraz.png]\n"
+                                "[G:../../../../../../../../../..%2]\n<img src='file://%2'>")
+                     .arg(mark, outsidePicture)),
+            text(QStringLiteral("Uwaga <svg onload=\"%1\"></svg><script>%1</script>").arg(mark)));
+    const QString path = h.appDir + QStringLiteral("wrogi.etk");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(product.toUtf8());
+    file.close();
+
+    TForm1 &window = *h.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    h.dialogs.filesToOpen << path;
+    window.aOtworz->trigger();
+    QCOMPARE(h.dialogs.errors, QStringList());
+
+    // The information caption is shown as written, not as markup.
+    const auto *caption = window.findChild<QLabel *>(QStringLiteral("Label1"));
+    QVERIFY(caption);
+    QCOMPARE(caption->textFormat(), Qt::PlainText);
+    QVERIFY(caption->text().startsWith(QStringLiteral("<img src=")));
+
+    select(window, 0, 0);
+    window.aOdpNie->trigger();
+    const PageText page(window.WB1);
+    QTRY_VERIFY_WITH_TIMEOUT(page.poll().contains(QStringLiteral("Uwaga")), kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(window.WB1, QStringLiteral("document.readyState")).toString(),
+        QStringLiteral("complete"), kPageTimeout);
+    QCOMPARE(evaluate(window.WB1, QStringLiteral("String(document.documentElement.dataset.ran)"))
+                 .toString(),
+        QStringLiteral("undefined"));
+    QCOMPARE(evaluate(window.WB1,
+                 QStringLiteral("Array.from(document.images).filter(i => i.naturalWidth > 0)"
+                                ".map(i => decodeURI(i.src).split('/').pop()).join(',')"))
+                 .toString(),
+        QStringLiteral("obraz.png"));
+
+    bool cancel = false;
+    window.WB1BeforeNavigate2(fileUrl(h.appDir) + QStringLiteral("#P1"), cancel);
+    QTRY_VERIFY(window.Form_Przypis->isVisible());
+    const HtmlView *footnote = window.Form_Przypis->pageView();
+    const PageText footnotePage(footnote);
+    QTRY_VERIFY_WITH_TIMEOUT(footnotePage.poll().contains(QStringLiteral("Przypis")), kPageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(footnote, QStringLiteral("document.readyState")).toString(),
+        QStringLiteral("complete"), kPageTimeout);
+    QCOMPARE(evaluate(footnote, QStringLiteral("String(document.documentElement.dataset.ran)"))
+                 .toString(),
+        QStringLiteral("undefined"));
+    QCOMPARE(h.opener.opened, QStringList());
 }
 
 // ---------------------------------------------------------------- documents menu
