@@ -52,6 +52,8 @@ private slots:
     void requestCarriesFixedHeaders();
     void bodyLargerThanLimitFails();
     void cookiesLastForFetcherLifetime();
+    void hostileServerFailsTheCheckWithoutOpening_data();
+    void hostileServerFailsTheCheckWithoutOpening();
 };
 
 void UpdateCheckTest::versionNumberDropsDots_data()
@@ -386,6 +388,79 @@ void UpdateCheckTest::cookiesLastForFetcherLifetime()
     QVERIFY(server.requests().at(0).headerValues("Cookie").isEmpty());
     QCOMPARE(server.requests().at(1).headerValues("Cookie"), QList<QByteArray> { "sesja=abc" });
     QVERIFY(server.requests().at(2).headerValues("Cookie").isEmpty());
+}
+
+void UpdateCheckTest::hostileServerFailsTheCheckWithoutOpening_data()
+{
+    // Every answer carries update information that would open a download if
+    // it were taken; "raw" is sent as it is, "trickle" one byte a second.
+    const QByteArray newer = "ver=10008\r\nurl=http://example.com/etikora-setup.exe\r\n";
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<bool>("trickle");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<QString>("messagePart");
+
+    QByteArray huge = newer;
+    huge.append(100 * 1024 * 1024 - huge.size(), '#');
+    QTest::newRow("body of 100 MB")
+        << "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(huge.size())
+               + "\r\nConnection: close\r\n\r\n" + huge
+        << false << LoopbackTimeoutMs << "64 KiB";
+    QTest::newRow("one byte a second")
+        << "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(newer.size()) + "\r\n\r\n"
+               + newer
+        << true << 1500 << "nie odpowiedział";
+    QTest::newRow("redirect to itself")
+        << QByteArray("HTTP/1.1 302 Found\r\nLocation: /aktualizacja.txt\r\n"
+                      "Content-Length: 0\r\n\r\n")
+        << false << LoopbackTimeoutMs << "302";
+    QTest::newRow("status line without a code")
+        << "HTTP/1.1 OK\r\nContent-Length: " + QByteArray::number(newer.size()) + "\r\n\r\n"
+               + newer
+        << false << LoopbackTimeoutMs << "";
+    QTest::newRow("status code of letters")
+        << "HTTP/1.1 2xx OK\r\nContent-Length: " + QByteArray::number(newer.size())
+               + "\r\n\r\n" + newer
+        << false << LoopbackTimeoutMs << "";
+    QTest::newRow("no status line at all") << newer << false << LoopbackTimeoutMs << "";
+    QTest::newRow("binary bytes") << QByteArray("\x00\xff\x13\x37\r\n\r\n\x00", 9) << false
+                                  << LoopbackTimeoutMs << "";
+    QTest::newRow("connection closed without an answer")
+        << QByteArray() << false << LoopbackTimeoutMs << "";
+    QTest::newRow("body shorter than its length")
+        << "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + newer << false
+        << LoopbackTimeoutMs << "";
+}
+
+void UpdateCheckTest::hostileServerFailsTheCheckWithoutOpening()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(bool, trickle);
+    QFETCH(int, timeoutMs);
+    QFETCH(QString, messagePart);
+
+    TestHttpServer server;
+    QVERIFY(server.listen());
+    const QString path = QStringLiteral("/aktualizacja.txt");
+    if (trickle)
+        server.setTrickle(path, raw, 1000);
+    else
+        server.setRawResponse(path, raw);
+    NetworkHttpFetcher fetcher(timeoutMs);
+    RecordingShellOpener opener;
+    QString shown;
+
+    const UpdateOutcome result
+        = runUpdateCheck(server.url(path).toString(), ProductVersion, fetcher, opener, &shown);
+
+    QCOMPARE(result, UpdateOutcome::Failed);
+    QVERIFY2(!shown.isEmpty() && shown.contains(messagePart), qPrintable(shown));
+    QVERIFY2(!shown.contains(NoUpdates), qPrintable(shown));
+    QVERIFY(opener.opened.isEmpty());
+    // Qt sends a GET again when the connection broke before a readable
+    // answer, at most three times; nothing else asks twice.
+    QVERIFY2(server.requests().size() >= 1 && server.requests().size() <= 4,
+        qPrintable(QString::number(server.requests().size())));
 }
 
 QTEST_GUILESS_MAIN(UpdateCheckTest)

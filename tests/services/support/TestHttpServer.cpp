@@ -1,6 +1,9 @@
 #include "TestHttpServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -61,6 +64,11 @@ void TestHttpServer::setSilent(const QString &path)
     m_silentPaths.insert(path);
 }
 
+void TestHttpServer::setTrickle(const QString &path, const QByteArray &raw, int intervalMs)
+{
+    m_trickles.insert(path, { raw, intervalMs });
+}
+
 void TestHttpServer::acceptConnections()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
@@ -101,6 +109,19 @@ void TestHttpServer::readRequest(QTcpSocket *socket)
     const QString path = QString::fromLatin1(request.target);
     if (m_silentPaths.contains(path))
         return;
+    if (m_trickles.contains(path)) {
+        const auto [raw, intervalMs] = m_trickles.value(path);
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, raw, sent] {
+            if (*sent < raw.size())
+                socket->write(raw.mid((*sent)++, 1));
+            else
+                socket->disconnectFromHost();
+        });
+        timer->start(intervalMs);
+        return;
+    }
     const QByteArray response = m_responses.value(
         path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     socket->write(response);

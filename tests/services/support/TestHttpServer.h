@@ -46,6 +46,8 @@ public:
     void setResponse(const QString &path, int status, const QByteArray &reason,
         const QByteArray &body, const QList<QByteArray> &extraHeaders = {});
     void setSilent(const QString &path);
+    // The raw bytes for a path, sent one at a time with a pause between them.
+    void setTrickle(const QString &path, const QByteArray &raw, int intervalMs);
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
 
@@ -56,6 +58,7 @@ private:
     QTcpServer m_server;
     QHash<QString, QByteArray> m_responses;
     QSet<QString> m_silentPaths;
+    QHash<QString, QPair<QByteArray, int>> m_trickles;
     QList<RecordedRequest> m_requests;
 };
 
