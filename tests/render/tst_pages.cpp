@@ -67,6 +67,7 @@ private Q_SLOTS:
     void buildPageUsesTheGivenBodyTag();
     void startPageKeepsItsLinesUnchanged();
     void itemPageOfTwentyLines();
+    void questionOfOneHundredThousandLinesKeepsEveryLine();
 };
 
 void tst_Pages::answeredQuestionPage()
@@ -359,6 +360,42 @@ void tst_Pages::itemPageOfTwentyLines()
             BuildPage(head, builder.build(question, NumberingContext { 0, 1, 0 }).body));
     }
     QVERIFY(bytes.contains("<a href='#D:doc.pdf'>document</a>"));
+}
+
+void tst_Pages::questionOfOneHundredThousandLinesKeepsEveryLine()
+{
+    // Plain lines, list lines rising and falling, and tokens, over and over.
+    constexpr int Lines = 100000;
+    QString text;
+    for (int i = 0; i < Lines; ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        switch (i % 4) {
+        case 0: text += QStringLiteral("linia %1 [P1]").arg(i); break;
+        case 1: text += QStringLiteral("- punkt %1").arg(i); break;
+        case 2: text += QStringLiteral("  - podpunkt %1 [G:x.png]").arg(i); break;
+        default: text += QStringLiteral("<script>alert(%1)</script>").arg(i); break;
+        }
+    }
+    ProductDocument document;
+    document.loadFromBytes(productXml(QStringLiteral("Grupa"),
+                               QStringLiteral("<Question Answer=''><Text>") + text.toHtmlEscaped()
+                                   + QStringLiteral("</Text></Question>")),
+        QStringLiteral("długi.etk"));
+    QStringList listCloseTags;
+    ItemPageBuilder builder(listCloseTags, kAppDir);
+
+    const ItemPageBuilder::Result result
+        = builder.build(firstQuestion(document), NumberingContext { 0, 1, 0 });
+
+    const QString body = result.body.join(QLatin1Char('\n'));
+    for (const int i : { 0, 1, 2, 3, Lines / 2, Lines - 2, Lines - 1 })
+        QVERIFY2(body.contains(QStringLiteral(" %1").arg(i)) || body.contains(QStringLiteral("(%1)").arg(i)),
+                 qPrintable(QString::number(i)));
+    QCOMPARE(body.count(QStringLiteral("punkt ")), Lines / 2);
+    QCOMPARE(body.count(QStringLiteral("<script>alert(")), Lines / 4);
+    QCOMPARE(body.count(QStringLiteral("class='przypis'")), Lines / 4);
+    QVERIFY(listCloseTags.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Pages)
