@@ -111,8 +111,18 @@ void MarkupRenderer::ReplaceTokens(QString &line, const QString &opening, QChar 
     // tokens linear. A replacement that does hold one (a footnote key
     // containing "[P", an application folder containing "]") is scanned again
     // as part of the line.
+    //
+    // Only a token that starts in the line's own text gets its replacement
+    // scanned again. The replacement of a token that starts inside an earlier
+    // replacement is final: scanning it too would never end for an
+    // application folder that holds a whole token ("[G:x]" gives an image
+    // tag holding "[G:x]" again), and a footnote key of many "[P" would
+    // double the line with every later "]".
     QString source = line;
     qsizetype from = 0;
+    // Where the line's own text starts in source; before it stands the
+    // replacement being scanned again.
+    qsizetype ownTextFrom = 0;
     QString done;
     bool replacedAny = false;
     for (;;) {
@@ -125,11 +135,13 @@ void MarkupRenderer::ReplaceTokens(QString &line, const QString &opening, QChar 
         const QString replacement
             = tokenReplacement(opening, QStringView(source).mid(innerStart, closeAt - innerStart));
         done += QStringView(source).mid(from, openAt - from);
-        if (replacement.contains(opening) || replacement.contains(closing)) {
+        const bool ownToken = openAt >= ownTextFrom;
+        if (ownToken && (replacement.contains(opening) || replacement.contains(closing))) {
             QString rest = replacement;
             rest += QStringView(source).mid(closeAt + 1);
             source = std::move(rest);
             from = 0;
+            ownTextFrom = replacement.size();
         } else {
             done += replacement;
             from = closeAt + 1;

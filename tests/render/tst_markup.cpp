@@ -36,6 +36,7 @@ private Q_SLOTS:
     void prepareTextLines();
     void renderTextLines_data();
     void renderTextLines();
+    void manyNestedOpeningsKeepTheLineShort();
     void closeListsStopsWhenNoListIsOpen();
     void renderingLeavesOtherListsOfTheStackAlone();
 };
@@ -265,6 +266,19 @@ void tst_Markup::renderTextLines_data()
         { QStringLiteral("<p>") + imageTag(oddAppDir, QStringLiteral("a.png"))
             + QStringLiteral(" [G:b.png] [D:x|y]</p>") },
         numbering(0), oddAppDir);
+    // A replacement made inside a replacement that is scanned again is final,
+    // so these end; the rendering shows how far the scan goes.
+    row("footnote key of nested openings is scanned again only once",
+        { QStringLiteral("[P[P[P]]]") }, RemarkText,
+        { QStringLiteral("<p><a href='#P<a href='#P[P'class='przypis'>[P[P</a>'class='przypis'>"
+                         "[P'class='przypis'>[P[P</a></a>]</p>") });
+    const QString imageTokenAppDir = QStringLiteral("/g[G:x]/");
+    row("application folder holding an image token is scanned once",
+        { QStringLiteral("[G:a.png] b") }, RemarkText,
+        { QStringLiteral("<p><img src='/g") + imageTag(imageTokenAppDir, QStringLiteral("x"))
+            + QStringLiteral("/img/a.png'/> b</p>") },
+        numbering(0), imageTokenAppDir);
+
     row("closing bracket in the application folder keeps footnotes working",
         { QStringLiteral("[P1] [P2] [D:x|y] [D:z|w]") }, RemarkText,
         { QStringLiteral(
@@ -293,6 +307,21 @@ void tst_Markup::renderTextLines()
     QCOMPARE(output, expected);
     // No list may stay open past the end of a text.
     QVERIFY2(listCloseTags.isEmpty(), qPrintable(listCloseTags.join(QLatin1Char('|'))));
+}
+
+void tst_Markup::manyNestedOpeningsKeepTheLineShort()
+{
+    // Every "]" after a key of many "[P" used to double the line.
+    const QString line = QStringLiteral("[P").repeated(20) + QStringLiteral("]").repeated(20);
+    QStringList listCloseTags;
+    MarkupRenderer renderer(listCloseTags, kAppDir, numbering(0));
+    QStringList output;
+
+    renderer.RenderTextLines({ line }, output, RemarkText);
+
+    QCOMPARE(output.size(), 1);
+    QVERIFY2(output.first().size() < 10 * line.size(),
+        qPrintable(QString::number(output.first().size())));
 }
 
 void tst_Markup::closeListsStopsWhenNoListIsOpen()
