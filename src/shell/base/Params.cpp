@@ -14,8 +14,12 @@ std::optional<QString> findNamedValue(const QStringList &lines, const QString &n
     return std::nullopt;
 }
 
+QString updateInfoUrl(const QStringList &paramsLines)
+{
+    return findNamedValue(paramsLines, QStringLiteral("aktualinfo")).value_or(QString());
+}
+
 QString readUpdateInfoUrl(const QString &paramsPath)
 {
-    const TextLines params = readTextFile(paramsPath);
-    return findNamedValue(params.lines, QStringLiteral("aktualinfo")).value_or(QString());
+    return updateInfoUrl(readTextFile(paramsPath).lines);
 }

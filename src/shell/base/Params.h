@@ -10,6 +10,10 @@
 // "=" (nothing is trimmed). A line without "=" never matches.
 std::optional<QString> findNamedValue(const QStringList &lines, const QString &name);
 
+// The update information address named by the lines of a Params.conf file
+// ("aktualinfo="); empty when no line names it.
+QString updateInfoUrl(const QStringList &paramsLines);
+
 // The update information address from the Params.conf file at path; empty
 // when no line names it. Throws AppError when the file cannot be read.
 QString readUpdateInfoUrl(const QString &paramsPath);
