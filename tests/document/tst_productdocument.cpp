@@ -115,6 +115,39 @@ QStringList outline(const ProductDocument &document)
     return out;
 }
 
+// What a product file must never reach: a local file holding "TAJNE-DANE"
+// (it also declares an entity, so it can stand for a DTD) and a server on
+// the loopback address.
+class OutsideWorld
+{
+public:
+    OutsideWorld()
+    {
+        m_ready = m_dir.isValid()
+                  && writeBytes(m_dir.filePath(QStringLiteral("sekret.txt")),
+                                "<!ENTITY s \"TAJNE-DANE\">TAJNE-DANE")
+                  && m_server.listen(QHostAddress::LocalHost);
+    }
+
+    bool isReady() const { return m_ready; }
+    QByteArray secretUrl() const
+    {
+        return QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("sekret.txt"))).toEncoded();
+    }
+    QByteArray serverUrl() const
+    {
+        return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort());
+    }
+    QString productPath() const { return m_dir.filePath(QStringLiteral("produkt.etk")); }
+    // Whether anything connected to the server.
+    bool wasContacted() { return m_server.waitForNewConnection(100); }
+
+private:
+    QTemporaryDir m_dir;
+    QTcpServer m_server;
+    bool m_ready = false;
+};
+
 const char *const SmallProduct = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Produkt>
   <Group InfoName="Nazwa" InfoValue="">
@@ -709,50 +742,40 @@ void TestProductDocument::hostileFileIsRefusedWithoutReachingOut()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString secretPath = dir.filePath(QStringLiteral("sekret.txt"));
-    QVERIFY(writeBytes(secretPath, "TAJNE-DANE"));
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    bytes.replace("SECRET", QUrl::fromLocalFile(secretPath).toEncoded());
-    bytes.replace("SERVER", "http://127.0.0.1:" + QByteArray::number(server.serverPort()));
+    OutsideWorld outside;
+    QVERIFY(outside.isReady());
+    bytes.replace("SECRET", outside.secretUrl());
+    bytes.replace("SERVER", outside.serverUrl());
 
     ProductDocument document;
     document.load(dataPath(QStringLiteral("product.xml")));
-    const QString message = appErrorOf(
-        [&] { document.loadFromBytes(bytes, dir.filePath(QStringLiteral("produkt.etk"))); });
+    const QString message = appErrorOf([&] { document.loadFromBytes(bytes, outside.productPath()); });
 
     QVERIFY2(message.startsWith(QStringLiteral("Błąd w dokumencie XML: ")), qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message.left(300)));
     QVERIFY(message.size() < 1000);
     QVERIFY(!message.contains(QStringLiteral("TAJNE")));
     QVERIFY(!document.isOpen());
-    QVERIFY(!server.waitForNewConnection(100));
+    QVERIFY(!outside.wasContacted());
 }
 
 void TestProductDocument::doctypeNamingAFileOrAddressIsNeverRead()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString dtdPath = dir.filePath(QStringLiteral("produkt.dtd"));
-    QVERIFY(writeBytes(dtdPath, "<!ENTITY s \"TAJNE-DANE\">"));
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(server.serverPort()) + "/p.dtd";
+    OutsideWorld outside;
+    QVERIFY(outside.isReady());
 
-    for (const QByteArray &system : { QUrl::fromLocalFile(dtdPath).toEncoded(), address }) {
+    for (const QByteArray &system : { outside.secretUrl(), outside.serverUrl() + "/p.dtd" }) {
         ProductDocument document;
         document.loadFromBytes("<!DOCTYPE Produkt SYSTEM \"" + system
                                    + "\">\n<Produkt><Group><Text>&s;</Text></Group></Produkt>",
-                               dir.filePath(QStringLiteral("produkt.etk")));
+                               outside.productPath());
         const QByteArray written = document.serialize();
         QVERIFY(!written.contains("TAJNE-DANE"));
         QVERIFY(written.contains("<Text>&s;</Text>"));
         const XmlNode group = document.documentElement().child(0);
         QVERIFY(!appErrorOf([&] { NodeText(group); }).isEmpty());
     }
-    QVERIFY(!server.waitForNewConnection(100));
+    QVERIFY(!outside.wasContacted());
 }
 
 void TestProductDocument::twoHundredMegabyteProductLoads()
