@@ -96,10 +96,17 @@ void ItemPageBuilder::AddGroupHeader(
 void ItemPageBuilder::AddAnswerBlock(QStringList &body, const XmlNode &currentNode,
     const QString &answer, const NumberingContext &numbering)
 {
-    // Looking the remark up by name appends an empty element when the
-    // question has none for this answer; the document keeps it.
-    const XmlNode remark = currentNode.childByName(QStringLiteral("Ans") + answer);
-    const QStringList lines = splitLines(NodeText(remark));
+    // Looking the remark of one of the application's own answers up by name
+    // appends an empty element when the question has none for this answer;
+    // the document keeps it. Any other answer (a file edited by hand) is only
+    // read: "Ans" and that answer need not make a name an element can have,
+    // and a saved product with such an element would not load again.
+    const QString remarkName = QStringLiteral("Ans") + answer;
+    const bool ownAnswer
+        = answer == QLatin1StringView("YES") || answer == QLatin1StringView("NO");
+    const QString remarkText = ownAnswer ? NodeText(currentNode.childByName(remarkName))
+                                         : currentNode.childText(remarkName).value_or(QString());
+    const QStringList lines = splitLines(remarkText);
     QStringList remarkLines;
     MarkupRenderer renderer(m_listCloseTags, m_appDir, numbering);
     renderer.RenderTextLines(lines, remarkLines, RemarkText);

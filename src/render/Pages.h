@@ -36,7 +36,8 @@ Page BuildStartPage(const Page &head, const QString &appDir);
 // Builds the body of the page of the selected outline item (ShowItemPage
 // without the view): the rendered text of the current element, and for a
 // question the group header before it and, when answered, the answer block.
-// The remark lookup may append an empty "Ans..." element to the question.
+// The remark lookup of a YES or NO answer may append an empty "AnsYES" or
+// "AnsNO" element to the question.
 class ItemPageBuilder
 {
 public:

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void itemPageBody_data();
     void itemPageBody();
     void remarkLookupAddsTheMissingElementOnce();
+    void foreignAnswerAddsNoElement_data();
+    void foreignAnswerAddsNoElement();
     void loadHeadHtml_data();
     void loadHeadHtml();
     void missingHeadHtmlNamesThePath();
@@ -210,6 +212,41 @@ void tst_Pages::remarkLookupAddsTheMissingElementOnce()
     builder.build(question, NumberingContext { 0, 1, 0 });
     builder.build(question.parent(), NumberingContext { 0, 0, 0 });
     QCOMPARE(elementNames(question).size(), 3);
+}
+
+void tst_Pages::foreignAnswerAddsNoElement_data()
+{
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("blank inside") << QStringLiteral("a b");
+    QTest::newRow("no-break space") << QStringLiteral("&#xA0;");
+    QTest::newRow("less-than sign") << QStringLiteral("&lt;");
+    QTest::newRow("a name of its own") << QStringLiteral("yes");
+}
+
+void tst_Pages::foreignAnswerAddsNoElement()
+{
+    // An answer the application never gives came from a file edited by hand:
+    // showing its page must not leave an element that the next save writes
+    // and the next load rejects.
+    QFETCH(QString, answer);
+    ProductDocument document;
+    document.loadFromBytes(
+        productXml(QStringLiteral("G"),
+            QStringLiteral("<Question Answer='%1'><Text>Q</Text></Question>").arg(answer)),
+        QStringLiteral("foreign.etk"));
+    const XmlNode question = firstQuestion(document);
+    QStringList listCloseTags;
+    ItemPageBuilder builder(listCloseTags, kAppDir);
+
+    const ItemPageBuilder::Result result = builder.build(question, NumberingContext { 0, 1, 0 });
+
+    QVERIFY(result.body.contains(QStringLiteral("<p>Wybrano odpowiedź: <b>NIE</b></p>")));
+    QCOMPARE(elementNames(question), QStringList { QStringLiteral("Text") });
+    ProductDocument reloaded;
+    reloaded.loadFromBytes(document.serialize(), QStringLiteral("saved.etk"));
+    QCOMPARE(firstQuestion(reloaded).attributeText(QStringLiteral("Answer")),
+        question.attributeText(QStringLiteral("Answer")));
 }
 
 void tst_Pages::loadHeadHtml_data()
