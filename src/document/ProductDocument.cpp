@@ -353,6 +353,44 @@ QString sourceLineStart(const QByteArray &bytes, int line)
     return readableExcerpt(text);
 }
 
+// The document as text in an encoding, with the writer's indentation.
+// Loading drops whitespace-only text, so that indentation is the only layout
+// the file gets; it never touches elements holding text.
+QByteArray dumpDocument(xmlDoc *document, const char *encoding)
+{
+    xmlChar *raw = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(document, &raw, &size, encoding, 1);
+    const XmlCharPtr output(raw);
+    if (!output || size <= 0)
+        throw AppError(QStringLiteral("Nie można zapisać dokumentu XML w kodowaniu %1")
+                           .arg(QString::fromLatin1(encoding)));
+    return QByteArray(reinterpret_cast<const char *>(output.get()), size);
+}
+
+bool isUtf8Name(const char *encoding)
+{
+    return qstricmp(encoding, "UTF-8") == 0 || qstricmp(encoding, "UTF8") == 0;
+}
+
+// Whether the parser reads the bytes back as a document, under the same
+// rules as loading; its complaints are only counted.
+bool readsBack(const QByteArray &bytes)
+{
+    xmlInitParser();
+    const XmlParserCtxtPtr context(xmlNewParserCtxt());
+    if (!context || !context->sax || bytes.size() > INT_MAX)
+        return false;
+    ParseProblem problem;
+    context->_private = &problem;
+    context->sax->serror = collectParseProblem;
+    context->sax->entityDecl = refuseEntityDeclaration;
+    context->sax->unparsedEntityDecl = refuseUnparsedEntityDeclaration;
+    const XmlDocPtr parsed(xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()),
+                                             nullptr, nullptr, ParseOptions));
+    return parsed && xmlDocGetRootElement(parsed.get());
+}
+
 QString absolutePath(const QString &path)
 {
     return QFileInfo(path).absoluteFilePath();
@@ -601,7 +639,10 @@ QByteArray ProductDocument::serialize() const
         throw AppError(QStringLiteral("Żaden dokument nie jest otwarty"));
 
     // A document read without a declaration gets a UTF-8 one; any other
-    // declared encoding is written back as it was named.
+    // declared encoding is written back as it was named, as long as the
+    // parser can read what comes out. Some encodings it loads through iconv
+    // (UTF-7, HZ) escape the markup itself when written; such a document is
+    // written in UTF-8 instead, so that the file opens again.
     const char *encoding = m_document->encoding
                                ? reinterpret_cast<const char *>(m_document->encoding)
                                : "UTF-8";
@@ -609,17 +650,10 @@ QByteArray ProductDocument::serialize() const
         throw AppError(
             QStringLiteral("Nieobsługiwane kodowanie dokumentu: %1").arg(QString::fromLatin1(encoding)));
     }
-
-    // Loading drops whitespace-only text, so the writer's indentation is the
-    // only layout the file gets; it never touches elements holding text.
-    xmlChar *raw = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(m_document.get(), &raw, &size, encoding, 1);
-    const XmlCharPtr output(raw);
-    if (!output || size <= 0)
-        throw AppError(QStringLiteral("Nie można zapisać dokumentu XML w kodowaniu %1")
-                           .arg(QString::fromLatin1(encoding)));
-    return QByteArray(reinterpret_cast<const char *>(output.get()), size);
+    const QByteArray bytes = dumpDocument(m_document.get(), encoding);
+    if (isUtf8Name(encoding) || readsBack(bytes))
+        return bytes;
+    return dumpDocument(m_document.get(), "UTF-8");
 }
 
 void ProductDocument::save(const QString &path) const

@@ -199,6 +199,8 @@ private slots:
     void documentWithoutDeclarationIsWrittenAsUtf8();
     void eightBitEncodingSurvivesSave_data();
     void eightBitEncodingSurvivesSave();
+    void encodingThatWouldNotReadBackIsSavedAsUtf8_data();
+    void encodingThatWouldNotReadBackIsSavedAsUtf8();
     void infoValueLineBreaksSurviveSave_data();
     void infoValueLineBreaksSurviveSave();
     void remarkElementIsCreatedOnceAndSaved();
@@ -881,6 +883,33 @@ void TestProductDocument::eightBitEncodingSurvivesSave()
     const XmlNode again = reloaded.documentElement().child(0);
     QCOMPARE(NodeText(again), NodeText(group));
     QCOMPARE(again.attributeText(QStringLiteral("InfoValue")), value);
+}
+
+void TestProductDocument::encodingThatWouldNotReadBackIsSavedAsUtf8_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("UTF-7") << QByteArray("UTF-7");
+    QTest::newRow("HZ") << QByteArray("HZ");
+}
+
+void TestProductDocument::encodingThatWouldNotReadBackIsSavedAsUtf8()
+{
+    QFETCH(QByteArray, encoding);
+    ProductDocument document;
+    document.loadFromBytes("<?xml version=\"1.0\" encoding=\"" + encoding
+                               + "\"?>\n<Produkt><Group InfoValue=\"a&lt;b\"><Text>Grupa</Text>"
+                                 "<Question Answer=\"NO\"><Text>Pytanie</Text></Question>"
+                                 "</Group></Produkt>\n",
+                           QStringLiteral("produkt.etk"));
+    const QByteArray written = document.serialize();
+
+    QVERIFY2(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), written.constData());
+    ProductDocument reloaded;
+    reloaded.loadFromBytes(written, QStringLiteral("produkt.etk"));
+    const XmlNode group = reloaded.documentElement().child(0);
+    QCOMPARE(group.attributeText(QStringLiteral("InfoValue")), QStringLiteral("a<b"));
+    QCOMPARE(NodeText(group.child(1)), QStringLiteral("Pytanie"));
+    QCOMPARE(group.child(1).attributeText(QStringLiteral("Answer")), QStringLiteral("NO"));
 }
 
 void TestProductDocument::infoValueLineBreaksSurviveSave_data()
