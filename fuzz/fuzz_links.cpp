@@ -55,23 +55,24 @@ void writeFile(const QString &path)
 
 const Fixture &fixture()
 {
-    static Fixture *made = [] {
-        auto *f = new Fixture;
-        fuzzCheck(f->folder.isValid(), "no temporary folder");
-        const QDir root(f->folder.path());
+    static Fixture made;
+    static const bool ready = [] {
+        fuzzCheck(made.folder.isValid(), "no temporary folder");
+        const QDir root(made.folder.path());
         root.mkpath(QStringLiteral("Docs/sub/folder"));
         root.mkpath(QStringLiteral("Docsy"));
         writeFile(root.filePath(QStringLiteral("Docs/a.pdf")));
         writeFile(root.filePath(QStringLiteral("Docs/sub/b c.html")));
         writeFile(root.filePath(QStringLiteral("Docsy/outside.pdf")));
         writeFile(root.filePath(QStringLiteral("secret.txt")));
-        f->appDir = QDir::toNativeSeparators(root.path()) + QDir::separator();
-        f->document.loadFromBytes(QByteArray(kProduct), QStringLiteral("links.etk"));
-        f->group = f->document.documentElement().childByName(QStringLiteral("Group"));
-        f->question = f->group.childByName(QStringLiteral("Question"));
-        return f;
+        made.appDir = QDir::toNativeSeparators(root.path()) + QDir::separator();
+        made.document.loadFromBytes(QByteArray(kProduct), QStringLiteral("links.etk"));
+        made.group = made.document.documentElement().childByName(QStringLiteral("Group"));
+        made.question = made.group.childByName(QStringLiteral("Question"));
+        return true;
     }();
-    return *made;
+    (void)ready;
+    return made;
 }
 
 // The footnote a question page shows: the question's own, else its group's.

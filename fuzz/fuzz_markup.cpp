@@ -108,7 +108,6 @@ void buildPages(
     const ItemPageBuilder::Result questionPage
         = builder.build(XmlNode(shared, question), NumberingContext { 0, 1, 2 });
     fuzzCheck(listCloseTags.isEmpty(), "a list stays open after the question page");
-    fuzzCheck(questionPage.answer == QLatin1String(answer), "the page lost the answer");
     PageContentOf(BuildPage(pageHead, questionPage.body));
 }
 

@@ -1,12 +1,14 @@
 // A product file in any form: loading it, the outline with its captions, the
-// page of every group and question as the main window shows them one after
-// the other, and saving the document the pages may have added to, which must
-// load again.
+// template check and the product information page, the page of every group
+// and question as the main window shows them one after the other, and saving
+// the document the pages may have added to, which must load again.
 
 #include "FuzzCheck.h"
 #include "document/ProductDocument.h"
 #include "questionnaire/Outline.h"
+#include "render/InfoPage.h"
 #include "render/Pages.h"
+#include "render/TemplateCheck.h"
 #include "shell/base/AppError.h"
 
 #include <cstdint>
@@ -69,6 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const OutlineIndex outline(document.documentElement());
     if (outline.groupCount() == 0 || !buildCaptions(outline))
         return 0;
+
+    // The template tool's check reads the same files; the product
+    // information window lists the information fields.
+    TemplateCheck(QStringLiteral("/opt/etikora/")).check(document.documentElement());
+    BuildInfoPageBody(document.documentElement());
 
     // Every item is shown once, in the order Dalej walks them; the window
     // keeps one stack of open lists for all its pages.
