@@ -9,7 +9,8 @@
 #   build-fuzz/fuzz/fuzz_<name> build-fuzz/artifacts/<name>/<file>
 #
 # New inputs the run found stay in build-fuzz/corpus/<name>/. To keep the
-# useful ones, merge them into the checked-in corpus:
+# ones that reach new code, merge them into the checked-in corpus (-merge=1
+# keeps every input with a new feature; -set_cover_merge=1 keeps fewer):
 #   build-fuzz/fuzz/fuzz_<name> -merge=1 fuzz/corpus/<name> build-fuzz/corpus/<name>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
