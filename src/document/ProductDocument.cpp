@@ -133,6 +133,22 @@ void refuseUnparsedEntityDeclaration(void *userData, const xmlChar *name, const 
     stopAtEntityDeclaration(static_cast<xmlParserCtxt *>(userData), name);
 }
 
+// libxml2 reports a few problems, such as a byte sequence the declared
+// encoding cannot convert, without a parser context, through its global
+// handler, which prints them to standard error. The parse or write itself
+// then fails and says why, so while this object lives those reports are
+// dropped.
+class QuietGlobalXmlErrors
+{
+public:
+    QuietGlobalXmlErrors() { xmlSetStructuredErrorFunc(nullptr, ignoreXmlError); }
+    ~QuietGlobalXmlErrors() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
+    Q_DISABLE_COPY_MOVE(QuietGlobalXmlErrors)
+
+private:
+    static void ignoreXmlError(void *, xmlErrorPtr) { }
+};
+
 bool isXmlBlank(xmlChar c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -360,7 +376,10 @@ QByteArray dumpDocument(xmlDoc *document, const char *encoding)
 {
     xmlChar *raw = nullptr;
     int size = 0;
-    xmlDocDumpFormatMemoryEnc(document, &raw, &size, encoding, 1);
+    {
+        const QuietGlobalXmlErrors quiet;
+        xmlDocDumpFormatMemoryEnc(document, &raw, &size, encoding, 1);
+    }
     const XmlCharPtr output(raw);
     if (!output || size <= 0)
         throw AppError(QStringLiteral("Nie można zapisać dokumentu XML w kodowaniu %1")
@@ -386,6 +405,7 @@ bool readsBack(const QByteArray &bytes)
     context->sax->serror = collectParseProblem;
     context->sax->entityDecl = refuseEntityDeclaration;
     context->sax->unparsedEntityDecl = refuseUnparsedEntityDeclaration;
+    const QuietGlobalXmlErrors quiet;
     const XmlDocPtr parsed(xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()),
                                              nullptr, nullptr, ParseOptions));
     return parsed && xmlDocGetRootElement(parsed.get());
@@ -609,6 +629,7 @@ void ProductDocument::loadFromBytes(const QByteArray &bytes, const QString &sour
     context->sax->unparsedEntityDecl = refuseUnparsedEntityDeclaration;
 
     const QByteArray url = QFile::encodeName(sourceName);
+    const QuietGlobalXmlErrors quiet;
     XmlDocPtr parsed(xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()),
                                        url.constData(), nullptr, ParseOptions));
     if (!parsed || !xmlDocGetRootElement(parsed.get())) {
