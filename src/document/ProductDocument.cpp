@@ -392,22 +392,34 @@ bool isUtf8Name(const char *encoding)
     return qstricmp(encoding, "UTF-8") == 0 || qstricmp(encoding, "UTF8") == 0;
 }
 
-// Whether the parser reads the bytes back as a document, under the same
-// rules as loading; its complaints are only counted.
-bool readsBack(const QByteArray &bytes)
+// Parses bytes under the rules every product file is read by (see
+// ParseOptions and refuseEntityDeclaration); the first problem the parser
+// reports lands in problem. The bytes must number at most INT_MAX.
+XmlDocPtr parseProductBytes(const QByteArray &bytes, const char *url, ParseProblem &problem)
 {
     xmlInitParser();
     const XmlParserCtxtPtr context(xmlNewParserCtxt());
-    if (!context || !context->sax || bytes.size() > INT_MAX)
-        return false;
-    ParseProblem problem;
+    if (!context || !context->sax)
+        throw AppError(QStringLiteral("Brak pamięci na wczytanie dokumentu XML"));
+
+    // The handler belongs to this context alone; libxml2 passes the context
+    // back as user data, and the problem record hangs off it.
     context->_private = &problem;
     context->sax->serror = collectParseProblem;
     context->sax->entityDecl = refuseEntityDeclaration;
     context->sax->unparsedEntityDecl = refuseUnparsedEntityDeclaration;
+
     const QuietGlobalXmlErrors quiet;
-    const XmlDocPtr parsed(xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()),
-                                             nullptr, nullptr, ParseOptions));
+    return XmlDocPtr(xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), url,
+                                       nullptr, ParseOptions));
+}
+
+// Whether the parser reads the bytes back as a document, under the same
+// rules as loading; its complaints are only counted.
+bool readsBack(const QByteArray &bytes)
+{
+    ParseProblem problem;
+    const XmlDocPtr parsed = parseProductBytes(bytes, nullptr, problem);
     return parsed && xmlDocGetRootElement(parsed.get());
 }
 
@@ -615,23 +627,8 @@ void ProductDocument::loadFromBytes(const QByteArray &bytes, const QString &sour
                            .arg(absolutePath(sourceName)));
     }
 
-    xmlInitParser();
-    const XmlParserCtxtPtr context(xmlNewParserCtxt());
-    if (!context || !context->sax)
-        throw AppError(QStringLiteral("Brak pamięci na wczytanie dokumentu XML"));
-
-    // The handler belongs to this context alone; libxml2 passes the context
-    // back as user data, and the problem record hangs off it.
     ParseProblem problem;
-    context->_private = &problem;
-    context->sax->serror = collectParseProblem;
-    context->sax->entityDecl = refuseEntityDeclaration;
-    context->sax->unparsedEntityDecl = refuseUnparsedEntityDeclaration;
-
-    const QByteArray url = QFile::encodeName(sourceName);
-    const QuietGlobalXmlErrors quiet;
-    XmlDocPtr parsed(xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()),
-                                       url.constData(), nullptr, ParseOptions));
+    XmlDocPtr parsed = parseProductBytes(bytes, QFile::encodeName(sourceName).constData(), problem);
     if (!parsed || !xmlDocGetRootElement(parsed.get())) {
         const QString reason = problem.found
                                    ? problem.message
