@@ -32,7 +32,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <libxml/parser.h>
 #include <libxml/xmlversion.h>
@@ -366,7 +366,7 @@ void measureParse(Bench &bench, int size)
 // following question in their group, from the middle of the outline on.
 std::vector<OutlinePosition> answerTargets(const MainWindow &form, int startGroup, int count)
 {
-    const OutlineIndex index(form.rootElement());
+    const OutlineIndex index(form.session()->rootElement());
     std::vector<OutlinePosition> targets;
     for (int g = startGroup + 1; g < index.groupCount() && int(targets.size()) < count; ++g) {
         for (int q = 0; q + 1 < index.questionCount(g) && int(targets.size()) < count; ++q) {
@@ -388,10 +388,26 @@ std::vector<OutlinePosition> answerTargets(const MainWindow &form, int startGrou
     return targets;
 }
 
-QTreeWidgetItem *itemAt(const MainWindow &form, const OutlinePosition &position)
+QModelIndex itemAt(const MainWindow &form, const OutlinePosition &position)
 {
-    QTreeWidgetItem *group = outlineView(form)->topLevelItem(position.group);
-    return position.isGroup() || !group ? group : group->child(position.question);
+    return outlineModel(form)->indexOf(position);
+}
+
+// Loads the product file into the window's session; the benchmark cannot go
+// on without it.
+void loadProduct(MainWindow &form, const QString &file)
+{
+    if (!form.session()->open(file))
+        qFatal(
+            "the benchmark's product did not load: %s", qPrintable(form.session()->errorString()));
+}
+
+// Builds the outline anew from the open product and selects its first
+// group, as a load does.
+void rebuildOutline(MainWindow &form)
+{
+    outlineModel(form)->reset(form.session()->rootElement());
+    outlineView(form)->setCurrentIndex(itemAt(form, { 0, -1 }));
 }
 
 struct CycleTimes
@@ -412,24 +428,24 @@ CycleTimes runAnswerCycles(
     CycleTimes times;
     qint64 handedOver = 0;
     bool armed = false;
-    const QMetaObject::Connection watch = QObject::connect(
-        outlineView(form), &QTreeWidget::currentItemChanged, outlineView(form), [&] {
+    const QMetaObject::Connection watch = QObject::connect(outlineView(form)->selectionModel(),
+        &QItemSelectionModel::currentChanged, outlineView(form), [&] {
             if (armed) {
                 handedOver = monotonicNs();
                 armed = false;
             }
         });
     for (size_t i = 0; i < targets.size(); ++i) {
-        QTreeWidgetItem *item = itemAt(form, targets[i]);
+        const QModelIndex item = itemAt(form, targets[i]);
         int before = pages.loaded();
-        if (outlineView(form)->currentItem() != item) {
-            outlineView(form)->setCurrentItem(item);
+        if (outlineView(form)->currentIndex() != item) {
+            outlineView(form)->setCurrentIndex(item);
             pages.waitBeyond(before);
         }
         PageWatch::settle(20);
         if (!mainAction(form, "answerYesAction")->isEnabled())
             continue;
-        QTreeWidgetItem *expected = form.nextItem(item);
+        const QModelIndex expected = nextItem(form, item);
 
         before = pages.loaded();
         armed = true;
@@ -438,7 +454,7 @@ CycleTimes runAnswerCycles(
         mainAction(form, "answerYesAction")->trigger();
         const qint64 end = monotonicNs();
         const bool loaded = pages.waitBeyond(before);
-        if (outlineView(form)->currentItem() != expected || handedOver == 0) {
+        if (outlineView(form)->currentIndex() != expected || handedOver == 0) {
             progress(QStringLiteral("an answer cycle at %1 questions did not move to the next "
                                     "item")
                          .arg(size));
@@ -461,7 +477,7 @@ CycleTimes runAnswerCycles(
 // rebuilt afterwards for its marks.
 std::vector<OutlinePosition> answerLastTargets(const MainWindow &form, int count)
 {
-    const OutlineIndex index(form.rootElement());
+    const OutlineIndex index(form.session()->rootElement());
     std::vector<OutlinePosition> targets;
     for (int g = index.groupCount() - 1; g >= 0 && int(targets.size()) < count; --g) {
         for (int q = 0; q + 1 < index.questionCount(g); ++q) {
@@ -495,7 +511,7 @@ void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
 
     const auto loadUntimed = [&](const QString &file) {
         const int before = pages.loaded();
-        form.loadProduct(file);
+        loadProduct(form, file);
         outlineView(form)->doItemsLayout();
         pages.waitBeyond(before);
     };
@@ -508,7 +524,7 @@ void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
             const int before = pages.loaded();
             QElapsedTimer clock;
             clock.start();
-            form.loadProduct(path);
+            loadProduct(form, path);
             outlineView(form)->doItemsLayout();
             times.push_back(double(clock.nsecsElapsed()) / 1e6);
             pages.waitBeyond(before);
@@ -524,7 +540,7 @@ void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
             const int before = pages.loaded();
             QElapsedTimer clock;
             clock.start();
-            form.rebuildOutline();
+            rebuildOutline(form);
             outlineView(form)->doItemsLayout();
             times.push_back(double(clock.nsecsElapsed()) / 1e6);
             pages.waitBeyond(before);
@@ -535,7 +551,7 @@ void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
     // 3. One item page without the view.
     {
         const int middle = bench.products[size].middleGroup;
-        const OutlineIndex index(form.rootElement());
+        const OutlineIndex index(form.session()->rootElement());
         QStringList listCloseTags;
         ItemPageBuilder builder(listCloseTags, form.appDir());
         qsizetype sink = 0;
@@ -577,7 +593,7 @@ void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
 
         const auto lateTargets = answerLastTargets(form, cycles + 1);
         const int before = pages.loaded();
-        form.rebuildOutline();
+        rebuildOutline(form);
         pages.waitBeyond(before);
         const CycleTimes late = runAnswerCycles(form, pages, lateTargets, size);
         bench.answerLateHandOver.values[size] = median(late.handOver);
@@ -589,8 +605,8 @@ void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
         const QString target = QStringLiteral("%1/saved-%2.etk").arg(bench.folder).arg(size);
         qsizetype written = 0;
         bench.serialize.values[size]
-            = bestMs(runs, [&] { written += form.document().serialize().size(); });
-        bench.save.values[size] = bestMs(runs, [&] { form.saveProduct(target); });
+            = bestMs(runs, [&] { written += form.session()->document().serialize().size(); });
+        bench.save.values[size] = bestMs(runs, [&] { form.session()->document().save(target); });
         if (written == 0)
             progress(QStringLiteral("the document serialized to nothing"));
         QFile::remove(target);
@@ -628,7 +644,7 @@ WindowMemory measureWindowMemory(Bench &bench, MainWindow &form, PageWatch &page
     WindowMemory memory;
     const auto load = [&](const QString &file) {
         const int before = pages.loaded();
-        form.loadProduct(file);
+        loadProduct(form, file);
         outlineView(form)->doItemsLayout();
         pages.waitBeyond(before);
         PageWatch::settle(500);
@@ -958,7 +974,7 @@ int main(int argc, char *argv[])
     PageWatch pages(pageView(form));
     form.show();
     pages.waitBeyond(0);
-    form.showWorkspace();
+    mainAction(form, "newAction")->trigger();
 
     xmlInitParser();
     for (const int size : bench.sizes) {

@@ -1,4 +1,5 @@
 #include "AnswerBar.h"
+#include "Style.h"
 
 #include "services/LayoutFont.h"
 
@@ -30,20 +31,13 @@ QString buttonCaption(const QString &caption)
 
 } // namespace
 
-QString panelGradientStyle(const QString &objectName)
-{
-    return QStringLiteral("#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                          "stop:0 rgb(234,232,227), stop:1 rgb(189,183,172)); }")
-        .arg(objectName);
-}
-
 AnswerBar::AnswerBar(QAction *tak, QAction *nie, QAction *dalej, QAction *wycofaj, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("answerBar"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(BarHeight);
-    setStyleSheet(panelGradientStyle(objectName())
+    setStyleSheet(Style::panelGradientStyle(objectName())
         + QStringLiteral(
             "QPushButton { background: rgb(234,234,234); border: 1px solid rgb(97,97,97); "
             "border-radius: 2px; padding: 0px; }"

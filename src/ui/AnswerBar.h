@@ -36,7 +36,4 @@ private:
     QPushButton *m_withdraw = nullptr;
 };
 
-// The gradient of the panels under the page.
-QString panelGradientStyle(const QString &objectName);
-
 } // namespace etikora

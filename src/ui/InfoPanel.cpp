@@ -1,6 +1,6 @@
 #include "InfoPanel.h"
 
-#include "AnswerBar.h"
+#include "Style.h"
 #include "services/LayoutFont.h"
 
 #include <QLabel>
@@ -14,7 +14,7 @@ InfoPanel::InfoPanel(QWidget *parent)
 {
     setObjectName(QStringLiteral("infoPanel"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(panelGradientStyle(objectName()));
+    setStyleSheet(Style::panelGradientStyle(objectName()));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);

@@ -1,11 +1,14 @@
 #include "MainWindow.h"
-#include "questionnaire/NodeText.h"
-#include "questionnaire/Schema.h"
 
 #include "AnswerBar.h"
-#include "InfoPanel.h"
-#include "OutlineItemDelegate.h"
+#include "MainCommands.h"
+#include "MainToolBar.h"
+#include "OutlineView.h"
+#include "PageArea.h"
+#include "Pictures.h"
+#include "ProductFiles.h"
 #include "RecentFilesMenu.h"
+#include "Style.h"
 #include "base/AppError.h"
 #include "base/AppPaths.h"
 #include "base/Params.h"
@@ -13,8 +16,10 @@
 #include "htmlview/HtmlView.h"
 #include "htmlview/PageView.h"
 #include "pages/LinkHandling.h"
+#include "questionnaire/NodeText.h"
+#include "questionnaire/ProductSession.h"
+#include "questionnaire/Schema.h"
 #include "services/DocumentsFolder.h"
-#include "services/HttpFetcher.h"
 #include "services/LayoutFont.h"
 #include "services/ShellOpener.h"
 #include "services/UpdateCheck.h"
@@ -25,69 +30,23 @@
 #include "ui/RequestProgressWindow.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QToolBar>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <QUrl>
 
 namespace etikora {
 
 namespace {
-
-constexpr int kMarkRole = Qt::UserRole + 1;
-// An item's place in the outline, kept with it since items never move; it
-// saves searching the siblings for the item's position.
-constexpr int kPositionRole = Qt::UserRole + 2;
-
-const QString kAnswer = Schema::kAnswer;
-const QString kInfoName = Schema::kInfoName;
-const QString kInfoValue = Schema::kInfoValue;
-
-// A picture of the compiled-in image lists; a plain placeholder of the right
-// size stands in for one that is missing.
-QPixmap listImage(const QString &list, int index)
-{
-    QPixmap pixmap(QStringLiteral(":/images/%1/%2.png").arg(list).arg(index));
-    if (!pixmap.isNull())
-        return pixmap;
-    pixmap = QPixmap(16, 16);
-    pixmap.fill(
-        list == QLatin1String("toolbar-disabled") ? QColor(200, 200, 200) : QColor(127, 157, 185));
-    return pixmap;
-}
-
-QIcon commandIcon(int index)
-{
-    QIcon icon;
-    icon.addPixmap(listImage(QStringLiteral("toolbar"), index), QIcon::Normal);
-    icon.addPixmap(listImage(QStringLiteral("toolbar-disabled"), index), QIcon::Disabled);
-    return icon;
-}
-
-QIcon markIcon(int mark)
-{
-    static const QIcon icons[2] = { QIcon(listImage(QStringLiteral("outline"), 0)),
-        QIcon(listImage(QStringLiteral("outline"), 1)) };
-    return icons[mark ? 1 : 0];
-}
 
 QString toMemoText(const QString &value)
 {
@@ -104,24 +63,7 @@ QString fromMemoText(const QString &text)
     return value;
 }
 
-// The name part of a path: the text after its last separator or ":".
-QString fileNamePart(const QString &path)
-{
-    qsizetype cut = -1;
-    for (qsizetype i = path.size() - 1; i >= 0; --i) {
-        const QChar c = path.at(i);
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':')) {
-            cut = i;
-            break;
-        }
-    }
-    return path.mid(cut + 1);
-}
-
-// "Wszystkie pliki" lists every file, names without a dot included, which
-// the pattern "*.*" would leave out.
-const QStringList kProductFilters
-    = { QStringLiteral("Pliki produktów (*.etk)"), QStringLiteral("Wszystkie pliki (*)") };
+const QString kTemplateName = QStringLiteral("NewProduct.xml");
 
 // The product file a drag carries: one local file whose name ends in ".etk";
 // empty for anything else.
@@ -141,33 +83,43 @@ template <typename Handler> void MainWindow::guarded(Handler &&handler)
     try {
         handler();
     } catch (const std::exception &error) {
-        showFailure(error);
+        showError(exceptionMessage(error));
     }
 }
 
-void MainWindow::showFailure(const std::exception &error)
+void MainWindow::showError(const QString &message)
 {
-    m_services.dialogs->showError(this, errorBoxText(exceptionMessage(error)));
+    m_services.dialogs->showError(this, errorBoxText(message));
 }
 
 MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
-    , m_recentFiles(services.settings)
+    , m_session(new ProductSession(this))
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Etikora"));
     setAcceptDrops(true);
     setFont(layoutFont(11));
-    createActions();
+    m_files = new ProductFiles(m_session, m_services.dialogs, m_services.settings, this);
+    m_files->setCommitEdits([this] { commitInfoField(); });
+    connect(m_files, &ProductFiles::workspaceNeeded, this, &MainWindow::showWorkspace);
+    connect(m_files, &ProductFiles::productChanged, this, &MainWindow::updateDocumentCommands);
+    m_commands = createMainCommands(this);
+    connectCommands();
     createControls();
     createMenus();
-    createToolBar();
+    m_toolBar = new MainToolBar({ m_commands.newProduct, m_commands.open, m_commands.save,
+                                    m_commands.saveAs, m_commands.productInfo },
+        this);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
     // The client area holds the tool bar; the menu bar stands above it.
     resize(922, 656 + menuBar()->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    connect(m_session, &ProductSession::titleChanged, this, &QWidget::setWindowTitle);
+    connect(m_session, &ProductSession::productLoaded, this, &MainWindow::onProductLoaded);
     initialize();
 
     // The auxiliary windows live, hidden, as long as the main window.
@@ -179,229 +131,92 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_aboutWindow->setObjectName(QStringLiteral("aboutWindow"));
 }
 
-MainWindow::~MainWindow()
-{
-    teardown();
-}
+MainWindow::~MainWindow() = default;
 
-void MainWindow::createActions()
+void MainWindow::connectCommands()
 {
-    struct Command
-    {
-        QAction **action;
-        const char *objectName;
-        QString caption;
-        QString hint;
-        QKeySequence shortcut;
-        int image;
-        void (MainWindow::*handler)();
+    const std::pair<QAction *, std::function<void()>> handlers[] = {
+        { m_commands.newProduct, [this] { m_files->newProduct(m_appDir + kTemplateName); } },
+        { m_commands.open, [this] { m_files->open(); } },
+        { m_commands.save, [this] { m_files->save(); } },
+        { m_commands.saveAs, [this] { m_files->saveAs(); } },
+        { m_commands.close, [this] { close(); } },
+        { m_commands.productInfo, [this] { showProductInfo(); } },
+        { m_commands.update, [this] { checkForUpdate(); } },
+        { m_commands.about, [this] { showAbout(); } },
+        { m_commands.answerYes, [this] { answer(Schema::kYes); } },
+        { m_commands.answerNo, [this] { answer(Schema::kNo); } },
+        { m_commands.next, [this] { selectNext(); } },
+        { m_commands.withdraw, [this] { withdrawAnswer(); } },
     };
-    const Command commands[] = {
-        { &m_newAction, "newAction", QStringLiteral("&Nowy"), QStringLiteral("Nowy produkt"),
-            QKeySequence(Qt::CTRL | Qt::Key_N), 0, &MainWindow::newProduct },
-        { &m_openAction, "openAction", QStringLiteral("&Otwórz"), QStringLiteral("Otwórz produkt"),
-            QKeySequence(Qt::CTRL | Qt::Key_O), 1, &MainWindow::open },
-        { &m_saveAction, "saveAction", QStringLiteral("&Zapisz"), QStringLiteral("Zapisz produkt"),
-            QKeySequence(Qt::CTRL | Qt::Key_S), 2, &MainWindow::save },
-        { &m_saveAsAction, "saveAsAction", QStringLiteral("Zapisz j&ako..."),
-            QStringLiteral("Zapisz produkt jako ..."),
-            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), 3, &MainWindow::saveAs },
-        { &m_closeAction, "closeAction", QStringLiteral("Za&mknij"), QString(), QKeySequence(), -1,
-            &MainWindow::closeWindow },
-        { &m_productInfoAction, "productInfoAction", QStringLiteral("&Informacje"),
-            QStringLiteral("Informacje o produkcie"), QKeySequence(), 8,
-            &MainWindow::showProductInfo },
-        { &m_updateAction, "updateAction", QStringLiteral("&Sprawdź aktualizację"), QString(),
-            QKeySequence(), -1, &MainWindow::checkForUpdate },
-        { &m_aboutAction, "aboutAction", QStringLiteral("O &Programie ..."), QString(),
-            QKeySequence(), -1, &MainWindow::showAbout },
-        { &m_answerYesAction, "answerYesAction", QStringLiteral("&TAK"), QString(),
-            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), 4, &MainWindow::answerYes },
-        { &m_answerNoAction, "answerNoAction", QStringLiteral("&NIE"), QString(),
-            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), 5, &MainWindow::answerNo },
-        { &m_nextAction, "nextAction", QStringLiteral("&Dalej"), QString(),
-            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), 6, &MainWindow::selectNext },
-        { &m_withdrawAction, "withdrawAction", QStringLiteral("&Wycofaj odpowiedź"), QString(),
-            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), -1, &MainWindow::withdrawAnswer },
-    };
-    for (const Command &command : commands) {
-        auto *action = new QAction(command.caption, this);
-        action->setObjectName(QLatin1String(command.objectName));
-        if (!command.hint.isEmpty()) {
-            action->setToolTip(command.hint);
-            action->setStatusTip(command.hint);
-        }
-        action->setShortcut(command.shortcut);
-        action->setShortcutContext(Qt::WindowShortcut);
-        if (command.image >= 0)
-            action->setIcon(commandIcon(command.image));
-        const auto handler = command.handler;
-        connect(action, &QAction::triggered, this,
-            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-        addAction(action);
-        *command.action = action;
-    }
+    for (const auto &[action, handler] : handlers)
+        connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
 }
 
 void MainWindow::createMenus()
 {
     QMenu *plik = menuBar()->addMenu(QStringLiteral("&Plik"));
-    plik->addActions({ m_newAction, m_openAction, m_saveAction, m_saveAsAction });
-    m_recentMenu = new RecentFilesMenu(m_recentFiles, plik);
-    plik->addMenu(m_recentMenu);
-    connect(m_recentMenu, &RecentFilesMenu::fileChosen, this,
-        [this](const QString &path) { guarded([&] { openRecent(path); }); });
+    plik->addActions(
+        { m_commands.newProduct, m_commands.open, m_commands.save, m_commands.saveAs });
+    plik->addMenu(m_files->createRecentMenu(plik));
     plik->addSeparator();
-    plik->addAction(m_closeAction);
+    plik->addAction(m_commands.close);
 
     QMenu *pytanie = menuBar()->addMenu(QStringLiteral("P&ytanie"));
-    pytanie->addActions({ m_answerYesAction, m_answerNoAction, m_nextAction, m_withdrawAction });
+    pytanie->addActions(
+        { m_commands.answerYes, m_commands.answerNo, m_commands.next, m_commands.withdraw });
 
     QMenu *dodatki = menuBar()->addMenu(QStringLiteral("&Dodatki"));
     m_documentsMenu = dodatki->addMenu(commandIcon(7), QStringLiteral("Dokumenty"));
     m_documentsMenu->setObjectName(QStringLiteral("documentsMenu"));
-    dodatki->addActions({ m_productInfoAction, m_updateAction, m_aboutAction });
-}
-
-void MainWindow::createToolBar()
-{
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("toolBar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setFloatable(false);
-    m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_toolBar->setContentsMargins(1, 0, 1, 1);
-    m_toolBar->setStyleSheet(QStringLiteral(
-        "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f4f4, "
-        "stop:1 silver); border: none; spacing: 0px; }"
-        "QToolButton#documentsButton::menu-indicator { image: none; width: 0px; }"));
-    addToolBar(Qt::TopToolBarArea, m_toolBar);
-
-    const auto addButton = [this](QToolButton *button) {
-        button->setFixedSize(61, 36);
-        button->setFont(layoutFont(11));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        m_toolBar->addWidget(button);
-    };
-    const auto addCommand = [&](QAction *action) {
-        auto *button = new QToolButton(m_toolBar);
-        button->setDefaultAction(action);
-        addButton(button);
-        return button;
-    };
-    const auto addSeparator = [this] {
-        auto *gap = new QWidget(m_toolBar);
-        gap->setFixedWidth(8);
-        m_toolBar->addWidget(gap);
-    };
-
-    addCommand(m_newAction);
-    addCommand(m_openAction);
-    m_saveMenu = new QMenu(this);
-    m_saveMenu->setObjectName(QStringLiteral("saveMenu"));
-    m_saveMenu->addAction(m_saveAsAction);
-    m_saveButton = new QToolButton(m_toolBar);
-    m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    m_saveButton->setDefaultAction(m_saveAction);
-    m_saveButton->setMenu(m_saveMenu);
-    m_saveButton->setPopupMode(QToolButton::MenuButtonPopup);
-    addButton(m_saveButton);
-    m_saveButton->setFixedSize(61 + 12, 36);
-    addSeparator();
-
-    m_documentsPopup = new QMenu(this);
-    m_documentsPopup->setObjectName(QStringLiteral("documentsPopup"));
-    m_documentsButton = new QToolButton(m_toolBar);
-    m_documentsButton->setObjectName(QStringLiteral("documentsButton"));
-    m_documentsButton->setText(QStringLiteral("Dokumenty"));
-    m_documentsButton->setIcon(commandIcon(7));
-    m_documentsButton->setMenu(m_documentsPopup);
-    m_documentsButton->setPopupMode(QToolButton::InstantPopup);
-    addButton(m_documentsButton);
-    addCommand(m_productInfoAction);
-    addSeparator();
+    dodatki->addActions({ m_commands.productInfo, m_commands.update, m_commands.about });
 }
 
 void MainWindow::createControls()
 {
-    m_frame = new QWidget(this);
-    m_frame->setObjectName(QStringLiteral("frame"));
-    m_frame->setAutoFillBackground(true);
-    QPalette framePalette = m_frame->palette();
-    framePalette.setColor(QPalette::Window, QColor(127, 157, 185));
-    m_frame->setPalette(framePalette);
-    auto *frameLayout = new QHBoxLayout(m_frame);
+    auto *frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setAutoFillBackground(true);
+    QPalette framePalette = frame->palette();
+    framePalette.setColor(QPalette::Window, Style::frameColor());
+    frame->setPalette(framePalette);
+    auto *frameLayout = new QHBoxLayout(frame);
     frameLayout->setContentsMargins(1, 1, 1, 1);
     frameLayout->setSpacing(0);
 
-    m_splitter = new QSplitter(Qt::Horizontal, m_frame);
+    m_splitter = new QSplitter(Qt::Horizontal, frame);
     m_splitter->setObjectName(QStringLiteral("splitter"));
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setOpaqueResize(true);
     m_splitter->setHandleWidth(6);
-    m_splitter->setStyleSheet(QStringLiteral(
-        "QSplitter::handle { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 white, "
-        "stop:1 silver); margin: 1px 0px; }"
-        "QSplitter::handle:hover { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-        "stop:0 white, stop:1 gray); }"));
+    m_splitter->setStyleSheet(Style::splitterStyleSheet());
     frameLayout->addWidget(m_splitter);
 
-    m_outlineView = new QTreeWidget(m_splitter);
-    m_outlineView->setObjectName(QStringLiteral("outlineView"));
-    m_outlineView->setHeaderHidden(true);
-    m_outlineView->setColumnCount(1);
-    m_outlineView->setFrameShape(QFrame::NoFrame);
-    m_outlineView->setIndentation(19);
-    m_outlineView->setIconSize(QSize(16, 16));
-    m_outlineView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_outlineView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_outlineView->setUniformRowHeights(true);
-    m_outlineView->setMinimumWidth(60);
-    m_outlineView->setItemDelegate(new OutlineItemDelegate(m_outlineView));
+    m_outlineView = new OutlineView(m_splitter);
+    m_outlineView->setModel(m_session->outline());
     m_splitter->addWidget(m_outlineView);
-    connect(
-        m_outlineView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+    connect(m_outlineView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex &current) {
             guarded([this, current] {
-                onCurrentItemChanging();
+                commitInfoField();
                 onCurrentItemChanged(current);
             });
         });
 
-    m_pageArea = new QWidget(m_splitter);
-    m_pageArea->setObjectName(QStringLiteral("pageArea"));
-    m_pageArea->setMinimumWidth(60);
-    m_pageArea->setAutoFillBackground(true);
-    m_pageArea->installEventFilter(this);
+    m_pageArea = new PageArea(m_commands.answerYes, m_commands.answerNo, m_commands.next,
+        m_commands.withdraw, m_splitter);
     m_splitter->addWidget(m_pageArea);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({ 240, 922 - 240 });
-
-    m_pageView = new HtmlView(m_pageArea);
-    m_pageView->setObjectName(QStringLiteral("pageView"));
-    m_pageView->setNavigationHandler(
+    m_pageArea->pageView()->setNavigationHandler(
         [this](const QString &url, bool &cancel) { guarded([&] { onLinkClicked(url, cancel); }); });
-
-    auto *infoPanel = new InfoPanel(m_pageArea);
-    m_infoPanel = infoPanel;
-    m_infoLabel = infoPanel->label();
-    m_infoEdit = infoPanel->editor();
     // Files dropped anywhere on the window are products to open, not text
     // for the information field.
-    m_infoEdit->setAcceptDrops(false);
-    connect(m_infoEdit, &QPlainTextEdit::textChanged, this,
+    m_pageArea->infoEdit()->setAcceptDrops(false);
+    connect(m_pageArea->infoEdit(), &QPlainTextEdit::textChanged, this,
         [this] { guarded([this] { onInfoEdited(); }); });
 
-    auto *answerBar = new AnswerBar(
-        m_answerYesAction, m_answerNoAction, m_nextAction, m_withdrawAction, m_pageArea);
-    m_answerBar = answerBar;
-    m_yesButton = answerBar->yesButton();
-    m_noButton = answerBar->noButton();
-    m_nextButton = answerBar->nextButton();
-    m_withdrawButton = answerBar->withdrawButton();
-
-    setCentralWidget(m_frame);
+    setCentralWidget(frame);
 }
 
 void MainWindow::initialize()
@@ -412,26 +227,13 @@ void MainWindow::initialize()
     step([this] {
         m_appDir = m_services.appDir.isEmpty() ? applicationFolder() : m_services.appDir;
     });
-    m_newProductCount = 0;
     step([this] { m_updateInfoUrl = readUpdateInfoUrl(m_appDir + QStringLiteral("Params.conf")); });
-    m_outlineView->clear();
-    m_headHtml = Page();
-    m_listCloseTags.clear();
     step([this] { m_headHtml = loadHeadHtml(m_appDir); });
-    m_pageView->move(-2, -2);
-    m_pageView->navigateBlank();
+    m_pageArea->pageView()->navigateBlank();
     step([this] { showGroupInfo(); });
-    step([this] { fillDocumentsMenu(); });
+    step([this] { fillDocumentsMenus(); });
     step([this] { showStartPage(); });
     step([this] { updateDocumentCommands(); });
-}
-
-void MainWindow::teardown()
-{
-    m_document.close();
-    clearDocumentsMenu();
-    m_headHtml = Page();
-    m_listCloseTags.clear();
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -440,152 +242,28 @@ void MainWindow::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    layoutPageArea();
-    activatePageView();
+    m_pageArea->layoutChildren();
+    m_pageArea->pageView()->takeFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     bool canClose = false;
-    guarded([&] { canClose = maybeSave(); });
+    guarded([&] { canClose = m_files->maybeSave(); });
     if (canClose)
         event->accept();
     else
         event->ignore();
 }
 
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_pageArea && event->type() == QEvent::Resize)
-        layoutPageArea();
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::activatePageView()
-{
-    m_pageView->takeFocus();
-}
-
-// ---------------------------------------------------------------- layout
-
-void MainWindow::layoutPageArea()
-{
-    const int width = m_pageArea->width();
-    const int height = m_pageArea->height();
-    const int barHeight = m_answerBar->isVisibleTo(this) ? m_answerBar->height() : 0;
-    // The information panel stands over the lower half of the page area; the
-    // view ends where the panel begins, so that the end of a long group text
-    // can still be scrolled into sight.
-    const int infoHeight = m_infoPanel->isVisibleTo(this) ? height / 2 : 0;
-    m_pageView->setGeometry(-2, -2, width + 4, height + 4 - barHeight - infoHeight);
-    m_answerBar->setGeometry(0, height - m_answerBar->height(), width, m_answerBar->height());
-    if (m_infoPanel->isVisibleTo(this))
-        sizeInfoPanel();
-    m_infoPanel->raise();
-    m_answerBar->raise();
-}
-
-void MainWindow::sizeInfoPanel()
-{
-    const int height = m_pageArea->height() / 2;
-    const int barHeight = m_answerBar->isVisibleTo(this) ? m_answerBar->height() : 0;
-    m_infoPanel->setGeometry(
-        0, m_pageArea->height() - barHeight - height, m_pageArea->width(), height);
-}
-
 void MainWindow::showWorkspace()
 {
     m_outlineView->setVisible(true);
     m_splitter->handle(1)->setVisible(true);
-    m_answerBar->setVisible(true);
-    layoutPageArea();
+    m_pageArea->setAnswerBarVisible(true);
 }
 
 // ---------------------------------------------------------------- product files
-
-void MainWindow::newProduct()
-{
-    // Unsaved answers are never dropped without asking, as Open asks too.
-    if (!maybeSave())
-        return;
-    ++m_newProductCount;
-    showWorkspace();
-    const QString previousName = m_fileName;
-    m_fileName = QStringLiteral("Produkt%1").arg(m_newProductCount);
-    try {
-        loadProduct(m_appDir + QStringLiteral("NewProduct.xml"));
-    } catch (...) {
-        // A product that could not be created takes no number and leaves the
-        // open one as it was.
-        m_fileName = previousName;
-        --m_newProductCount;
-        throw;
-    }
-    updateDocumentCommands();
-}
-
-void MainWindow::open()
-{
-    if (!maybeSave())
-        return;
-    const QString chosen
-        = m_services.dialogs->chooseFileToOpen(this, productFileRequest(m_lastOpenName));
-    if (chosen.isEmpty())
-        return;
-    m_lastOpenName = chosen;
-    showWorkspace();
-    openProductFile(chosen);
-}
-
-void MainWindow::openFile(const QString &path)
-{
-    guarded([&] {
-        if (!maybeSave())
-            return;
-        openProductFile(path);
-        showWorkspace();
-    });
-}
-
-void MainWindow::openProductFile(const QString &path)
-{
-    // The product takes the file's name only once it has loaded.
-    const QString previousName = m_fileName;
-    m_fileName = QFileInfo(path).absoluteFilePath();
-    try {
-        loadProduct(m_fileName);
-    } catch (...) {
-        m_fileName = previousName;
-        throw;
-    }
-    noteRecent(m_fileName);
-    updateDocumentCommands();
-}
-
-void MainWindow::openRecent(const QString &path)
-{
-    if (!QFileInfo(path).isFile()) {
-        m_recentFiles.remove(path);
-        m_recentMenu->refresh();
-        m_services.dialogs->showMessage(this,
-            QStringLiteral("Plik „%1” już nie istnieje; usunięto go z listy ostatnio "
-                           "otwieranych.")
-                .arg(messageExcerpt(QDir::toNativeSeparators(path))));
-        return;
-    }
-    openFile(path);
-}
-
-void MainWindow::noteRecent(const QString &path)
-{
-    m_recentFiles.add(path);
-    m_recentMenu->refresh();
-}
-
-FileDialogRequest MainWindow::productFileRequest(const QString &offeredName) const
-{
-    return { QStringLiteral("etk"), kProductFilters, offeredName, m_recentFiles.lastFolder() };
-}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
@@ -604,125 +282,36 @@ void MainWindow::dropEvent(QDropEvent *event)
         this, [this, path] { openFile(path); }, Qt::QueuedConnection);
 }
 
-void MainWindow::save()
+void MainWindow::openFile(const QString &path)
 {
-    // A new product's name is the bare "Produkt" name; a product with a file
-    // holds the file's full path.
-    const bool filed = isDocumentOpen() && QDir::isAbsolutePath(m_fileName);
-    const QFileInfo target(m_fileName);
-    if (filed && target.exists() && target.isFile()) {
-        saveProduct(m_fileName);
-        m_modified = false;
-        updateTitle();
-        noteRecent(m_fileName);
-        updateDocumentCommands();
-        return;
-    }
-    saveAs();
+    guarded([&] { m_files->openFile(path); });
 }
 
-void MainWindow::saveAs()
+void MainWindow::onProductLoaded()
 {
-    m_lastSaveName = m_fileName;
-    const QString chosen
-        = m_services.dialogs->chooseFileToSave(this, productFileRequest(m_lastSaveName));
-    if (chosen.isEmpty())
-        return;
-    const QString path = QFileInfo(chosen).absoluteFilePath();
-    // The name changes only once the file is written, so a failed write
-    // leaves the product under its old name.
-    saveProduct(path);
-    m_lastSaveName = path;
-    m_fileName = path;
-    loadProduct(m_fileName);
-    noteRecent(m_fileName);
-    updateDocumentCommands();
-}
-
-void MainWindow::loadProduct(const QString &path)
-{
-    ProductDocument loaded;
-    loaded.load(path);
-    const XmlNode root = loaded.documentElement();
-    if (OutlineIndex(root).groupCount() == 0) {
-        throw AppError(QStringLiteral("Plik „%1” nie zawiera żadnej grupy pytań (elementów Group)")
-                           .arg(QDir::toNativeSeparators(path)));
-    }
-
-    // The new document replaces the open one only when its outline could be
-    // built; otherwise the open product stays as it was.
-    ProductDocument previousDocument = std::move(m_document);
-    const XmlNode previousRoot = m_rootElement;
-    m_document = std::move(loaded);
-    m_rootElement = root;
-    try {
-        rebuildOutline();
-    } catch (...) {
-        m_document = std::move(previousDocument);
-        m_rootElement = previousRoot;
-        throw;
-    }
-    m_modified = false;
-    updateTitle();
-}
-
-void MainWindow::saveProduct(const QString &path)
-{
-    // Text typed into the information field belongs in the file too.
-    commitInfoField();
-    m_document.save(path);
-}
-
-void MainWindow::updateTitle()
-{
-    QString title = (m_modified ? QStringLiteral("* ") : QString()) + QStringLiteral("Etikora")
-        + QStringLiteral("  -  [") + m_fileName + QStringLiteral("]");
-    // Qt reads "[*]" in a window title as the place of its own modified mark
-    // and drops it; doubled, it shows once, so a file name holding it shows
-    // as it is.
-    title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-    setWindowTitle(title);
-}
-
-bool MainWindow::maybeSave()
-{
-    if (!m_modified)
-        return true;
-    const auto answer = m_services.dialogs->askYesNoCancel(this, QStringLiteral("Zmiany"),
-        QStringLiteral("Czy zapisać zmiany w pliku '%1'?").arg(fileNamePart(m_fileName)));
-    if (answer == UserDialogs::Answer::Cancel)
-        return false;
-    if (answer == UserDialogs::Answer::Yes) {
-        save();
-        // The user asked for the changes to be kept: when the Save As dialog
-        // was cancelled nothing was written, and going on would drop them.
-        return !m_modified;
-    }
-    return true;
+    // An information field edited in the product that was replaced stays
+    // with it.
+    m_pageArea->infoEdit()->document()->setModified(false);
+    m_currentElement = XmlNode();
+    select({ 0, -1 });
+    m_outlineView->setFocus();
 }
 
 void MainWindow::updateDocumentCommands()
 {
-    const bool open = isDocumentOpen();
-    m_saveAction->setEnabled(open);
-    m_saveAsAction->setEnabled(open);
-    m_productInfoAction->setEnabled(open);
+    const bool open = m_session->isOpen();
+    m_commands.save->setEnabled(open);
+    m_commands.saveAs->setEnabled(open);
+    m_commands.productInfo->setEnabled(open);
     if (open) {
-        QTreeWidgetItem *item = selectedItem();
-        if (item && item->parent())
-            updateAnswerCommands(true, m_currentElement.attributeText(kAnswer));
-        else
-            updateAnswerCommands(false, QString());
+        const bool question = currentIndex().isValid() && !currentPosition().isGroup();
+        updateAnswerCommands(
+            question, question ? m_currentElement.attributeText(Schema::kAnswer) : QString());
     } else {
         for (QAction *action :
-            { m_answerYesAction, m_answerNoAction, m_nextAction, m_withdrawAction })
+            { m_commands.answerYes, m_commands.answerNo, m_commands.next, m_commands.withdraw })
             action->setEnabled(false);
     }
-}
-
-void MainWindow::closeWindow()
-{
-    close();
 }
 
 void MainWindow::showAbout()
@@ -734,7 +323,7 @@ void MainWindow::showAbout()
 
 void MainWindow::showProductInfo()
 {
-    m_productInfoDialog->showProductInfo(m_rootElement);
+    m_productInfoDialog->showProductInfo(m_session->rootElement());
 }
 
 void MainWindow::checkForUpdate()
@@ -749,274 +338,122 @@ void MainWindow::checkForUpdate()
         m_services.dialogs->showMessage(this, message);
 }
 
-// ---------------------------------------------------------------- outline
+// ---------------------------------------------------------------- outline and answering
 
-OutlinePosition MainWindow::positionOf(const QTreeWidgetItem *item)
+OutlineModel *MainWindow::outline() const
 {
-    const QPoint position = item->data(0, kPositionRole).toPoint();
-    return { position.x(), position.y() };
+    return m_session->outline();
 }
 
-QTreeWidgetItem *MainWindow::selectedItem() const
+QModelIndex MainWindow::currentIndex() const
 {
-    return m_outlineView->currentItem();
+    return m_outlineView->currentIndex();
 }
 
-void MainWindow::selectItem(QTreeWidgetItem *item)
+OutlinePosition MainWindow::currentPosition() const
 {
-    m_outlineView->setCurrentItem(item);
+    return outline()->position(currentIndex());
 }
 
-void MainWindow::rebuildOutline()
+void MainWindow::select(const OutlinePosition &position)
 {
-    OutlineIndex index(m_rootElement);
-    // Captions are made before the outline is touched: a text that cannot be
-    // read leaves the outline as it was.
-    QList<QTreeWidgetItem *> groups;
-    try {
-        groups.reserve(index.groupCount());
-        for (int g = 0; g < index.groupCount(); ++g) {
-            auto *groupItem = new QTreeWidgetItem;
-            groups.append(groupItem);
-            groupItem->setText(0, outlineCaption(index.groupElement(g), g + 1));
-            groupItem->setData(0, kPositionRole, QPoint(g, -1));
-            groupItem->setData(0, kMarkRole, 0);
-            groupItem->setIcon(0, markIcon(0));
-            const int questions = index.questionCount(g);
-            QList<QTreeWidgetItem *> children;
-            children.reserve(questions);
-            for (int q = 0; q < questions; ++q) {
-                auto *questionItem = new QTreeWidgetItem;
-                children.append(questionItem);
-                questionItem->setText(0, outlineCaption(index.questionElement(g, q), q + 1));
-                questionItem->setData(0, kPositionRole, QPoint(g, q));
-                questionItem->setData(0, kMarkRole, 0);
-                questionItem->setIcon(0, markIcon(0));
-            }
-            groupItem->addChildren(children);
-        }
-    } catch (...) {
-        qDeleteAll(groups);
-        throw;
-    }
-
-    int items = 0;
-    for (int g = 0; g < index.groupCount(); ++g)
-        items += 1 + index.questionCount(g);
-    m_unmarkedItems = items;
-    m_outline = std::move(index);
-    {
-        const QSignalBlocker blocker(m_outlineView);
-        m_outlineView->clear();
-        m_outlineView->addTopLevelItems(groups);
-    }
-    refreshMarks();
-    if (m_outlineView->topLevelItemCount() > 0)
-        selectItem(m_outlineView->topLevelItem(0));
-    m_outlineView->setFocus();
-}
-
-void MainWindow::refreshMarks()
-{
-    // The marks are read from the index by position, in one pass.
-    for (int g = 0; g < m_outlineView->topLevelItemCount(); ++g) {
-        QTreeWidgetItem *groupItem = m_outlineView->topLevelItem(g);
-        for (int q = 0; q < groupItem->childCount(); ++q)
-            updateQuestionMark(groupItem->child(q), m_outline.questionElement(g, q));
-    }
-    for (int g = 0; g < m_outlineView->topLevelItemCount(); ++g)
-        updateGroupMark(m_outlineView->topLevelItem(g));
-    m_outlineView->viewport()->update();
-}
-
-void MainWindow::updateQuestionMark(QTreeWidgetItem *item, const XmlNode &element)
-{
-    const XmlNode node = element ? element : itemNode(item);
-    setMark(item, isAnswered(node.attributeText(kAnswer)) ? 1 : 0);
-}
-
-void MainWindow::setMark(QTreeWidgetItem *item, int mark)
-{
-    const int previous = item->data(0, kMarkRole).toInt();
-    if (previous == mark)
-        return;
-    m_unmarkedItems += mark == 0 ? 1 : -1;
-    item->setData(0, kMarkRole, mark);
-    item->setIcon(0, markIcon(mark));
-}
-
-void MainWindow::updateGroupMark(QTreeWidgetItem *item)
-{
-    int mark = 1;
-    for (int i = 0; i < item->childCount(); ++i) {
-        if (item->child(i)->data(0, kMarkRole).toInt() == 0)
-            mark = 0;
-    }
-    setMark(item, mark);
-}
-
-XmlNode MainWindow::itemNode(QTreeWidgetItem *item) const
-{
-    if (!item)
-        return {};
-    return m_outline.element(positionOf(item));
-}
-
-QTreeWidgetItem *MainWindow::nextItem(QTreeWidgetItem *item) const
-{
-    if (!item)
-        return nullptr;
-    const auto next = m_outline.next(positionOf(item));
-    if (!next)
-        return nullptr;
-    QTreeWidgetItem *group = m_outlineView->topLevelItem(next->group);
-    return next->isGroup() ? group : group->child(next->question);
-}
-
-void MainWindow::onCurrentItemChanging()
-{
-    commitInfoField();
+    m_outlineView->setCurrentIndex(outline()->indexOf(position));
 }
 
 void MainWindow::commitInfoField()
 {
-    if (!m_infoEdit->document()->isModified() || !m_currentElement)
+    QPlainTextEdit *edit = m_pageArea->infoEdit();
+    if (!edit->document()->isModified() || !m_currentElement)
         return;
-    m_currentElement.setAttribute(kInfoValue, fromMemoText(m_infoEdit->toPlainText()));
-    m_infoEdit->document()->setModified(false);
+    m_currentElement.setAttribute(Schema::kInfoValue, fromMemoText(edit->toPlainText()));
+    edit->document()->setModified(false);
 }
 
-void MainWindow::onCurrentItemChanged(QTreeWidgetItem *item)
+void MainWindow::onCurrentItemChanged(const QModelIndex &current)
 {
-    m_currentElement = itemNode(item);
-    if (item)
+    m_currentElement = outline()->element(current);
+    if (current.isValid())
         showItemPage(false);
     showGroupInfo();
     m_outlineView->setFocus();
 }
 
-// ---------------------------------------------------------------- answering
-
-void MainWindow::answerYes()
+void MainWindow::answer(const QString &answer)
 {
-    answerSelectedQuestion(Schema::kYes);
-}
-
-void MainWindow::answerNo()
-{
-    answerSelectedQuestion(Schema::kNo);
-}
-
-void MainWindow::answerSelectedQuestion(const QString &answer)
-{
-    const XmlNode question = m_currentElement;
+    const OutlinePosition position = currentPosition();
+    if (!currentIndex().isValid() || position.isGroup() || !m_currentElement)
+        return;
+    m_session->setAnswer(position, answer);
     try {
-        answerQuestion(answer);
-    } catch (...) {
-        // Once the answer is in the document the product has changed, even
-        // when a later step fails (a remark that cannot be read, say): the
-        // change is marked and the commands follow the answered question
-        // before the failure is reported.
-        if (question && question.attributeText(kAnswer) == answer) {
-            m_modified = true;
-            updateTitle();
-            updateDocumentCommands();
+        if (!remarkText(m_currentElement, answer).isEmpty()) {
+            showItemPage(true);
+        } else if (const auto next = outline()->outlineIndex().next(position)) {
+            select(*next);
+        } else {
+            // The last item stays selected: show its answer as a withdrawal
+            // shows the page, so the commands match the answered question.
+            showItemPage(false);
         }
+    } catch (...) {
+        // The answer is in the document even when showing what follows it
+        // failed: the commands follow the answered question.
+        updateDocumentCommands();
         throw;
     }
-    m_modified = true;
-    updateTitle();
-    checkCompletion();
-}
-
-void MainWindow::answerQuestion(const QString &answer)
-{
-    QTreeWidgetItem *item = selectedItem();
-    if (!item || !item->parent() || !m_currentElement)
-        return;
-    m_currentElement.setAttribute(kAnswer, answer);
-    updateQuestionMark(item, m_currentElement);
-    updateGroupMark(item->parent());
-    m_outlineView->viewport()->update();
-
-    const XmlNode remark = m_currentElement.childByName(Schema::kRemarkPrefix + answer);
-    if (!nodeText(remark).isEmpty()) {
-        showItemPage(true);
-    } else if (QTreeWidgetItem *next = nextItem(item)) {
-        selectItem(next);
-    } else {
-        // The last item stays selected: show its answer as a withdrawal
-        // shows the page, so the commands match the answered question.
-        showItemPage(false);
-    }
-}
-
-void MainWindow::checkCompletion()
-{
-    // The marks keep a count of the items still marked open, so the check
-    // does not walk the whole outline after every answer.
-    if (m_unmarkedItems > 0)
-        return;
-    m_services.dialogs->showMessage(this, QStringLiteral("Koniec – etykieta zweryfikowana."));
+    if (outline()->isComplete())
+        m_services.dialogs->showMessage(this, QStringLiteral("Koniec – etykieta zweryfikowana."));
 }
 
 void MainWindow::selectNext()
 {
-    if (QTreeWidgetItem *next = nextItem(selectedItem()))
-        selectItem(next);
+    if (!currentIndex().isValid())
+        return;
+    if (const auto next = outline()->outlineIndex().next(currentPosition()))
+        select(*next);
 }
 
 void MainWindow::withdrawAnswer()
 {
-    QTreeWidgetItem *item = selectedItem();
-    if (!item || !item->parent() || !m_currentElement)
+    const OutlinePosition position = currentPosition();
+    if (!currentIndex().isValid() || position.isGroup() || !m_currentElement)
         return;
-    m_currentElement.setAttribute(kAnswer, QString());
-    updateQuestionMark(item, m_currentElement);
-    updateGroupMark(item->parent());
-    m_outlineView->viewport()->update();
+    m_session->setAnswer(position, QString());
     showItemPage(false);
-    m_modified = true;
-    updateTitle();
 }
 
 void MainWindow::updateAnswerCommands(bool questionSelected, const QString &answer)
 {
-    QTreeWidgetItem *item = selectedItem();
-    const bool hasNext = item && nextItem(item);
+    const bool hasNext
+        = currentIndex().isValid() && outline()->outlineIndex().next(currentPosition());
     const AnswerCommandState state = answerCommandState(questionSelected, answer, hasNext);
-    m_answerYesAction->setEnabled(state.tak);
-    m_answerNoAction->setEnabled(state.nie);
-    m_nextAction->setEnabled(state.dalej);
-    m_withdrawAction->setEnabled(state.wycofaj);
-    m_yesButton->setChecked(state.takDown);
-    m_noButton->setChecked(state.nieDown);
+    m_commands.answerYes->setEnabled(state.tak);
+    m_commands.answerNo->setEnabled(state.nie);
+    m_commands.next->setEnabled(state.dalej);
+    m_commands.withdraw->setEnabled(state.wycofaj);
+    m_pageArea->answerBar()->yesButton()->setChecked(state.takDown);
+    m_pageArea->answerBar()->noButton()->setChecked(state.nieDown);
 }
 
 void MainWindow::showGroupInfo()
 {
-    m_infoPanel->hide();
-    layoutPageArea();
-    QTreeWidgetItem *item = selectedItem();
-    if (!item || item->parent() || !m_currentElement)
+    m_pageArea->hideInfoPanel();
+    if (!currentIndex().isValid() || !currentPosition().isGroup() || !m_currentElement)
         return;
-    const QString name = m_currentElement.attributeText(kInfoName);
+    const QString name = m_currentElement.attributeText(Schema::kInfoName);
     if (name.isEmpty())
         return;
-    m_infoLabel->setText(name + QLatin1Char(':'));
+    QPlainTextEdit *edit = m_pageArea->infoEdit();
     m_fillingMemo = true;
-    m_infoEdit->setPlainText(toMemoText(m_currentElement.attributeText(kInfoValue)));
-    m_infoEdit->document()->setModified(false);
+    edit->setPlainText(toMemoText(m_currentElement.attributeText(Schema::kInfoValue)));
+    edit->document()->setModified(false);
     m_fillingMemo = false;
-    sizeInfoPanel();
-    m_infoPanel->show();
-    layoutPageArea();
+    m_pageArea->showInfoPanel(name + QLatin1Char(':'));
 }
 
 void MainWindow::onInfoEdited()
 {
-    if (!m_fillingMemo && m_infoEdit->document()->isModified())
-        m_modified = true;
+    if (!m_fillingMemo && m_pageArea->infoEdit()->document()->isModified())
+        m_session->noteEdit();
 }
 
 // ---------------------------------------------------------------- pages
@@ -1025,17 +462,15 @@ void MainWindow::showStartPage()
 {
     m_outlineView->setVisible(false);
     m_splitter->handle(1)->setVisible(false);
-    m_answerBar->setVisible(false);
-    layoutPageArea();
-    loadPageIntoView(m_pageView, buildStartPage(m_headHtml, m_appDir), m_appDir);
+    m_pageArea->setAnswerBarVisible(false);
+    loadPageIntoView(m_pageArea->pageView(), buildStartPage(m_headHtml, m_appDir), m_appDir);
 }
 
 void MainWindow::showItemPage(bool scrollToEnd)
 {
-    QTreeWidgetItem *item = selectedItem();
-    if (!item)
+    if (!currentIndex().isValid())
         return;
-    const OutlinePosition position = positionOf(item);
+    const OutlinePosition position = currentPosition();
     NumberingContext numbering;
     numbering.level = position.isGroup() ? 0 : 1;
     numbering.position = position.isGroup() ? position.group : position.question;
@@ -1043,9 +478,9 @@ void MainWindow::showItemPage(bool scrollToEnd)
 
     ItemPageBuilder builder(m_listCloseTags, m_appDir);
     const ItemPageBuilder::Result page = builder.build(m_currentElement, numbering);
-    loadPageIntoView(m_pageView, buildPage(m_headHtml, page.body), m_appDir);
+    loadPageIntoView(m_pageArea->pageView(), buildPage(m_headHtml, page.body), m_appDir);
     if (scrollToEnd && !page.answer.isEmpty())
-        m_pageView->scrollToEnd();
+        m_pageArea->pageView()->scrollToEnd();
     updateAnswerCommands(numbering.level != 0, page.answer);
 }
 
@@ -1085,7 +520,7 @@ void MainWindow::onLinkClicked(const QString &url, bool &cancel)
     }
 }
 
-void MainWindow::fillDocumentsMenu()
+void MainWindow::fillDocumentsMenus()
 {
     const QStringList names = listDocuments(subFolder(m_appDir, QStringLiteral("Docs")));
     for (const QString &name : names) {
@@ -1093,23 +528,12 @@ void MainWindow::fillDocumentsMenu()
         // accelerator.
         QString caption = name;
         caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-        for (QMenu *menu : { m_documentsPopup, m_documentsMenu }) {
+        for (QMenu *menu : { m_toolBar->documentsPopup(), m_documentsMenu }) {
             QAction *entry = menu->addAction(caption);
             entry->setData(name);
             connect(entry, &QAction::triggered, this,
                 [this, name] { guarded([this, name] { openDocument(name); }); });
         }
-    }
-}
-
-void MainWindow::clearDocumentsMenu()
-{
-    if (!m_documentsPopup)
-        return;
-    const auto entries = m_documentsPopup->actions();
-    for (QAction *entry : entries) {
-        m_documentsPopup->removeAction(entry);
-        entry->deleteLater();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ProductInfoDialog.h"
 
 #include "PassivePageView.h"
+#include "Style.h"
 #include "htmlview/HtmlView.h"
 #include "pages/InfoPage.h"
 
@@ -23,7 +24,7 @@ ProductInfoDialog::ProductInfoDialog(
     m_frame->setFrameShape(QFrame::NoFrame);
     m_frame->setAutoFillBackground(true);
     QPalette lineColour = m_frame->palette();
-    lineColour.setColor(QPalette::Window, QColor(127, 157, 185));
+    lineColour.setColor(QPalette::Window, Style::frameColor());
     m_frame->setPalette(lineColour);
 
     m_page = new PassivePageView(headHtml, appDir, opener, m_frame);

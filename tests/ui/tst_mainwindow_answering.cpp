@@ -18,7 +18,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -29,9 +28,10 @@
 
 using namespace etikora;
 
+Q_DECLARE_METATYPE(etikora::OutlineMark)
+
 namespace {
 
-constexpr int kMarkRole = Qt::UserRole + 1;
 constexpr int kPageTimeout = 20000;
 
 const QString kCompleted = QStringLiteral("Koniec – etykieta zweryfikowana.");
@@ -99,23 +99,9 @@ void writeFile(const QString &path)
         file.write("%PDF-1.4\n");
 }
 
-// The outline item of a group (question < 0) or of a question of a group.
-QTreeWidgetItem *itemAt(const MainWindow &window, int group, int question = -1)
-{
-    QTreeWidgetItem *groupItem = outlineView(window)->topLevelItem(group);
-    if (!groupItem || question < 0)
-        return groupItem;
-    return groupItem->child(question);
-}
-
-int markOf(const QTreeWidgetItem *item)
-{
-    return item->data(0, kMarkRole).toInt();
-}
-
 void select(MainWindow &window, int group, int question = -1)
 {
-    outlineView(window)->setCurrentItem(itemAt(window, group, question));
+    outlineView(window)->setCurrentIndex(itemAt(window, group, question));
 }
 
 // The child element of that name, found without the creating lookup.
@@ -130,7 +116,7 @@ XmlNode childElement(const XmlNode &parent, const QString &name)
 
 XmlNode elementAt(const MainWindow &window, int group, int question = -1)
 {
-    return window.itemNode(itemAt(window, group, question));
+    return itemNode(window, itemAt(window, group, question));
 }
 
 // The visible text of a view's page, fetched anew on every call. The text
@@ -228,39 +214,41 @@ void MainWindowAnsweringTest::outlineItemsFollowGroupsAndQuestions_data()
     QTest::addColumn<int>("group");
     QTest::addColumn<int>("question");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("mark");
+    QTest::addColumn<OutlineMark>("mark");
     QTest::addColumn<QString>("elementText");
 
     QTest::newRow("group after a foreign root child is number 1")
-        << 0 << -1 << QStringLiteral("1. Oznakowanie") << 1 << QStringLiteral("Oznakowanie");
+        << 0 << -1 << QStringLiteral("1. Oznakowanie") << OutlineMark::Done
+        << QStringLiteral("Oznakowanie");
     QTest::newRow("first line only; lower-case yes counts as answered")
-        << 0 << 0 << QStringLiteral("1. Pierwsze pytanie") << 1
+        << 0 << 0 << QStringLiteral("1. Pierwsze pytanie") << OutlineMark::Done
         << QStringLiteral("Pierwsze pytanie\ndruga linia tego samego pytania");
     QTest::newRow("foreign child between questions keeps the numbering; blank lines skipped")
-        << 0 << 1 << QStringLiteral("2. Tekst po pustych liniach") << 1
+        << 0 << 1 << QStringLiteral("2. Tekst po pustych liniach") << OutlineMark::Done
         << QStringLiteral("\n\n   Tekst po pustych liniach");
     QTest::newRow("group after foreign elements and a comment; first line cut to 70")
         << 1 << -1
         << QStringLiteral("2. Ta linia jest dłuższa niż siedemdziesiąt znaków, więc w drzewie "
                           "zostan")
-        << 0
+        << OutlineMark::Open
         << QStringLiteral("Ta linia jest dłuższa niż siedemdziesiąt znaków, więc w drzewie "
                           "zostanie ucięta na końcu");
     QTest::newRow("empty text gives the number alone")
-        << 1 << 0 << QStringLiteral("1. ") << 0 << QString();
+        << 1 << 0 << QStringLiteral("1. ") << OutlineMark::Open << QString();
     QTest::newRow("blank text gives the number alone")
-        << 1 << 1 << QStringLiteral("2. ") << 1 << QString();
+        << 1 << 1 << QStringLiteral("2. ") << OutlineMark::Done << QString();
     QTest::newRow("missing Answer attribute is unanswered")
-        << 1 << 2 << QStringLiteral("3. Pytanie bez atrybutu odpowiedzi") << 0
+        << 1 << 2 << QStringLiteral("3. Pytanie bez atrybutu odpowiedzi") << OutlineMark::Open
         << QStringLiteral("Pytanie bez atrybutu odpowiedzi");
     QTest::newRow("group without questions is ticked")
-        << 2 << -1 << QStringLiteral("3. Grupa bez pytań") << 1
+        << 2 << -1 << QStringLiteral("3. Grupa bez pytań") << OutlineMark::Done
         << QStringLiteral("Grupa bez pytań");
-    QTest::newRow("group whose only question is answered NO is ticked")
-        << 3 << -1 << QStringLiteral("4. Grupa bez nazwy pola") << 1
+    QTest::newRow("group whose only question is answered NO shows the fault")
+        << 3 << -1 << QStringLiteral("4. Grupa bez nazwy pola") << OutlineMark::Fault
         << QStringLiteral("Grupa bez nazwy pola");
-    QTest::newRow("question of the last group") << 3 << 0 << QStringLiteral("1. Ostatnie pytanie")
-                                                << 1 << QStringLiteral("Ostatnie pytanie");
+    QTest::newRow("question answered NO shows the fault")
+        << 3 << 0 << QStringLiteral("1. Ostatnie pytanie") << OutlineMark::Fault
+        << QStringLiteral("Ostatnie pytanie");
 }
 
 void MainWindowAnsweringTest::outlineItemsFollowGroupsAndQuestions()
@@ -268,7 +256,7 @@ void MainWindowAnsweringTest::outlineItemsFollowGroupsAndQuestions()
     QFETCH(int, group);
     QFETCH(int, question);
     QFETCH(QString, caption);
-    QFETCH(int, mark);
+    QFETCH(OutlineMark, mark);
     QFETCH(QString, elementText);
 
     Harness h;
@@ -276,24 +264,24 @@ void MainWindowAnsweringTest::outlineItemsFollowGroupsAndQuestions()
     QCOMPARE(h.dialogs.errors, QStringList());
 
     MainWindow &window = *h.window;
-    QCOMPARE(outlineView(window)->topLevelItemCount(), 4);
+    QCOMPARE(groupCount(window), 4);
     const QList<int> questionCounts { 2, 3, 0, 1 };
     for (int g = 0; g < questionCounts.size(); ++g)
-        QCOMPARE(itemAt(window, g)->childCount(), questionCounts.at(g));
+        QCOMPARE(outlineModel(window)->rowCount(itemAt(window, g)), questionCounts.at(g));
 
-    QTreeWidgetItem *item = itemAt(window, group, question);
-    QVERIFY(item);
-    QCOMPARE(item->text(0), caption);
+    QModelIndex item = itemAt(window, group, question);
+    QVERIFY(item.isValid());
+    QCOMPARE(item.data().toString(), caption);
     QCOMPARE(markOf(item), mark);
 
     // The item finds its own element, whatever else stands between.
-    const XmlNode element = window.itemNode(item);
+    const XmlNode element = itemNode(window, item);
     QCOMPARE(
         element.nodeName(), question < 0 ? QStringLiteral("Group") : QStringLiteral("Question"));
     QCOMPARE(nodeText(element), elementText);
 
     // Selecting an item changes no mark.
-    outlineView(window)->setCurrentItem(item);
+    outlineView(window)->setCurrentIndex(item);
     QCOMPARE(window.currentElement(), element);
     QCOMPARE(markOf(item), mark);
     QCOMPARE(h.dialogs.errors, QStringList());
@@ -306,19 +294,19 @@ void MainWindowAnsweringTest::loadSelectsTheFirstGroup()
     h.openProduct(QStringLiteral("outline.etk"));
     MainWindow &window = *h.window;
 
-    QCOMPARE(outlineView(window)->currentItem(), itemAt(window, 0));
+    QCOMPARE(currentItem(window), itemAt(window, 0));
     QCOMPARE(window.currentElement().nodeName(), QStringLiteral("Group"));
     QCOMPARE(nodeText(window.currentElement()), QStringLiteral("Oznakowanie"));
     QVERIFY(!mainAction(window, "answerYesAction")->isEnabled());
     QVERIFY(!mainAction(window, "answerNoAction")->isEnabled());
     QVERIFY(mainAction(window, "nextAction")->isEnabled());
     QVERIFY(!mainAction(window, "withdrawAction")->isEnabled());
-    QVERIFY(!window.isModified());
+    QVERIFY(!window.session()->isModified());
 
     // A second product selects its own first group again.
     select(window, 1, 0);
     h.newProduct();
-    QCOMPARE(outlineView(window)->currentItem(), itemAt(window, 0));
+    QCOMPARE(currentItem(window), itemAt(window, 0));
     QCOMPARE(nodeText(window.currentElement()).section(QLatin1Char('\n'), 0, 0),
         QStringLiteral("Nazwa środka spożywczego"));
     QCOMPARE(h.dialogs.errors, QStringList());
@@ -352,28 +340,29 @@ void MainWindowAnsweringTest::answerWithoutRemarkMovesToTheNextItem()
     h.newProduct();
     MainWindow &window = *h.window;
     select(window, group, question);
-    QTreeWidgetItem *answered = itemAt(window, group, question);
-    QTreeWidgetItem *next = window.nextItem(answered);
-    QVERIFY(next);
-    const XmlNode element = window.itemNode(answered);
+    QModelIndex answered = itemAt(window, group, question);
+    QModelIndex next = nextItem(window, answered);
+    QVERIFY(next.isValid());
+    const XmlNode element = itemNode(window, answered);
     QVERIFY(!childElement(element, remarkName));
 
     (yes ? mainAction(window, "answerYesAction") : mainAction(window, "answerNoAction"))->trigger();
 
     QCOMPARE(element.attributeText(QStringLiteral("Answer")),
         yes ? QStringLiteral("YES") : QStringLiteral("NO"));
-    QCOMPARE(markOf(answered), 1);
-    QCOMPARE(markOf(answered->parent()), 0); // its sibling is still open
+    // TAK ticks the question, NIE marks the fault.
+    QCOMPARE(markOf(answered), yes ? OutlineMark::Done : OutlineMark::Fault);
+    QCOMPARE(markOf(answered.parent()), OutlineMark::Open); // its sibling is still open
 
     // The remark lookup leaves an empty element of that name behind.
     const XmlNode remark = childElement(element, remarkName);
     QVERIFY(remark);
     QCOMPARE(remark.text(), QString());
 
-    QCOMPARE(outlineView(window)->currentItem(), next);
-    QCOMPARE(window.currentElement(), window.itemNode(next));
+    QCOMPARE(currentItem(window), next);
+    QCOMPARE(window.currentElement(), itemNode(window, next));
     // The commands are those of the item moved to.
-    const bool nextIsQuestion = next->parent() != nullptr;
+    const bool nextIsQuestion = next.parent().isValid();
     QCOMPARE(mainAction(window, "answerYesAction")->isEnabled(), nextIsQuestion);
     QCOMPARE(mainAction(window, "nextAction")->isEnabled(), !nextIsQuestion);
     QVERIFY(!mainAction(window, "withdrawAction")->isEnabled());
@@ -389,13 +378,13 @@ void MainWindowAnsweringTest::lastQuestionOfAGroupLeadsToTheNextGroup()
     select(window, 1, 0);
 
     mainAction(window, "answerYesAction")->trigger();
-    QCOMPARE(outlineView(window)->currentItem(), itemAt(window, 1, 1));
-    QCOMPARE(markOf(itemAt(window, 1)), 0);
+    QCOMPARE(currentItem(window), itemAt(window, 1, 1));
+    QCOMPARE(markOf(itemAt(window, 1)), OutlineMark::Open);
 
     mainAction(window, "answerYesAction")->trigger();
-    QCOMPARE(markOf(itemAt(window, 1, 1)), 1);
-    QCOMPARE(markOf(itemAt(window, 1)), 1);
-    QCOMPARE(outlineView(window)->currentItem(), itemAt(window, 2));
+    QCOMPARE(markOf(itemAt(window, 1, 1)), OutlineMark::Done);
+    QCOMPARE(markOf(itemAt(window, 1)), OutlineMark::Done);
+    QCOMPARE(currentItem(window), itemAt(window, 2));
     QCOMPARE(window.currentElement(), elementAt(window, 2));
     QVERIFY(infoPanel(window)->isVisibleTo(&window));
     QCOMPARE(infoLabel(window)->text(), QStringLiteral("Uwagi sprawdzającego:"));
@@ -450,7 +439,7 @@ void MainWindowAnsweringTest::answerWithRemarkStaysOnTheQuestion()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     h.newProduct();
     select(window, 0, 1);
-    QTreeWidgetItem *question = itemAt(window, 0, 1);
+    QModelIndex question = itemAt(window, 0, 1);
     const XmlNode element = window.currentElement();
 
     QSignalSpy scrolled(pageView(window), &HtmlView::scrolledToEnd);
@@ -459,9 +448,9 @@ void MainWindowAnsweringTest::answerWithRemarkStaysOnTheQuestion()
 
     QCOMPARE(element.attributeText(QStringLiteral("Answer")),
         yes ? QStringLiteral("YES") : QStringLiteral("NO"));
-    QCOMPARE(outlineView(window)->currentItem(), question);
+    QCOMPARE(currentItem(window), question);
     QCOMPARE(window.currentElement(), element);
-    QCOMPARE(markOf(question), 1);
+    QCOMPARE(markOf(question), yes ? OutlineMark::Done : OutlineMark::Fault);
 
     QCOMPARE(yesButton(window)->isChecked(), yes);
     QCOMPARE(noButton(window)->isChecked(), !yes);
@@ -489,10 +478,10 @@ void MainWindowAnsweringTest::withdrawalReturnsTheQuestionToUnanswered()
     h.newProduct();
     select(window, 0, 0);
     mainAction(window, "answerYesAction")->trigger(); // no remark: moves on to the second question
-    QTreeWidgetItem *question = itemAt(window, 0, 1);
-    QCOMPARE(outlineView(window)->currentItem(), question);
+    QModelIndex question = itemAt(window, 0, 1);
+    QCOMPARE(currentItem(window), question);
     mainAction(window, "answerYesAction")->trigger(); // with a remark: stays
-    QCOMPARE(markOf(itemAt(window, 0)), 1);
+    QCOMPARE(markOf(itemAt(window, 0)), OutlineMark::Done);
     const PageText page(pageView(window));
     QTRY_VERIFY_WITH_TIMEOUT(
         page.poll().contains(QStringLiteral("Wybrano odpowiedź")), kPageTimeout);
@@ -500,19 +489,19 @@ void MainWindowAnsweringTest::withdrawalReturnsTheQuestionToUnanswered()
     mainAction(window, "withdrawAction")->trigger();
 
     const XmlNode element = window.currentElement();
-    QCOMPARE(outlineView(window)->currentItem(), question);
+    QCOMPARE(currentItem(window), question);
     QCOMPARE(element.attribute(QStringLiteral("Answer")), std::optional<QString>(QString()));
     QVERIFY(childElement(element, QStringLiteral("AnsYES")));
-    QCOMPARE(markOf(question), 0);
-    QCOMPARE(markOf(itemAt(window, 0)), 0);
-    QCOMPARE(markOf(itemAt(window, 0, 0)), 1);
+    QCOMPARE(markOf(question), OutlineMark::Open);
+    QCOMPARE(markOf(itemAt(window, 0)), OutlineMark::Open);
+    QCOMPARE(markOf(itemAt(window, 0, 0)), OutlineMark::Done);
     QVERIFY(mainAction(window, "answerYesAction")->isEnabled());
     QVERIFY(mainAction(window, "answerNoAction")->isEnabled());
     QVERIFY(yesButton(window)->isEnabled());
     QVERIFY(!yesButton(window)->isChecked());
     QVERIFY(!mainAction(window, "nextAction")->isEnabled());
     QVERIFY(!mainAction(window, "withdrawAction")->isEnabled());
-    QVERIFY(window.isModified());
+    QVERIFY(window.session()->isModified());
 
     // The page is shown again, without the answer block.
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -528,24 +517,24 @@ void MainWindowAnsweringTest::dalejFollowsTheOutlineOrder()
     MainWindow &window = *h.window;
 
     mainAction(window, "nextAction")->trigger();
-    QCOMPARE(outlineView(window)->currentItem(), itemAt(window, 0, 0));
+    QCOMPARE(currentItem(window), itemAt(window, 0, 0));
     QCOMPARE(window.currentElement(), elementAt(window, 0, 0));
 
     // An unanswered question cannot be left with Dalej.
     mainAction(window, "nextAction")->trigger();
-    QCOMPARE(outlineView(window)->currentItem(), itemAt(window, 0, 0));
+    QCOMPARE(currentItem(window), itemAt(window, 0, 0));
 
     select(window, 0, 1);
     mainAction(window, "answerNoAction")->trigger(); // the remark keeps the selection here
     mainAction(window, "nextAction")->trigger();
-    QCOMPARE(outlineView(window)->currentItem(), itemAt(window, 1));
+    QCOMPARE(currentItem(window), itemAt(window, 1));
     QCOMPARE(window.currentElement(), elementAt(window, 1));
 
     // Dalej itself changes nothing in the product.
-    const QByteArray before = window.document().serialize();
+    const QByteArray before = window.session()->document().serialize();
     mainAction(window, "nextAction")->trigger();
-    QCOMPARE(outlineView(window)->currentItem(), itemAt(window, 1, 0));
-    QCOMPARE(window.document().serialize(), before);
+    QCOMPARE(currentItem(window), itemAt(window, 1, 0));
+    QCOMPARE(window.session()->document().serialize(), before);
     QCOMPARE(h.dialogs.errors, QStringList());
 }
 
@@ -611,7 +600,7 @@ void MainWindowAnsweringTest::commandsMatchTheSelectedItem()
         QTest::mouseClick(yesButton(window), Qt::LeftButton);
         QCOMPARE(element.attributeText(QStringLiteral("Answer")), before);
         QCOMPARE(yesButton(window)->isChecked(), takDown);
-        QVERIFY(!window.isModified());
+        QVERIFY(!window.session()->isModified());
     }
     QCOMPARE(h.dialogs.errors, QStringList());
 }
@@ -623,30 +612,30 @@ void MainWindowAnsweringTest::answersAndWithdrawalsMarkTheProductModified()
     MainWindow &window = *h.window;
     const QString cleanTitle = QStringLiteral("Etikora  -  [Produkt1]");
     QCOMPARE(window.windowTitle(), cleanTitle);
-    QVERIFY(!window.isModified());
+    QVERIFY(!window.session()->isModified());
 
     select(window, 0, 0);
     mainAction(window, "answerYesAction")->trigger();
-    QVERIFY(window.isModified());
+    QVERIFY(window.session()->isModified());
     QCOMPARE(window.windowTitle(), QStringLiteral("* ") + cleanTitle);
 
     const QString saved = h.appDir + QStringLiteral("produkt.etk");
     h.dialogs.filesToSave << saved;
     mainAction(window, "saveAsAction")->trigger();
-    QVERIFY(!window.isModified());
+    QVERIFY(!window.session()->isModified());
     const QString savedTitle = QStringLiteral("Etikora  -  [%1]").arg(saved);
     QCOMPARE(window.windowTitle(), savedTitle);
 
     select(window, 0, 0);
     mainAction(window, "withdrawAction")->trigger();
-    QVERIFY(window.isModified());
+    QVERIFY(window.session()->isModified());
     QCOMPARE(window.windowTitle(), QStringLiteral("* ") + savedTitle);
 
     mainAction(window, "saveAction")->trigger();
     QCOMPARE(window.windowTitle(), savedTitle);
     select(window, 0, 0);
     mainAction(window, "answerNoAction")->trigger();
-    QVERIFY(window.isModified());
+    QVERIFY(window.session()->isModified());
     QCOMPARE(window.windowTitle(), QStringLiteral("* ") + savedTitle);
     QCOMPARE(h.dialogs.errors, QStringList());
 }
@@ -692,22 +681,22 @@ void MainWindowAnsweringTest::lastItemAnsweredWithoutRemarkShowsItsAnswer()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     h.newProduct();
     select(window, 2, 0);
-    QTreeWidgetItem *last = itemAt(window, 2, 0);
-    QVERIFY(!window.nextItem(last));
+    QModelIndex last = itemAt(window, 2, 0);
+    QVERIFY(!nextItem(window, last).isValid());
 
     mainAction(window, "answerYesAction")->trigger();
 
-    QCOMPARE(outlineView(window)->currentItem(), last);
+    QCOMPARE(currentItem(window), last);
     QCOMPARE(
         window.currentElement().attributeText(QStringLiteral("Answer")), QStringLiteral("YES"));
-    QCOMPARE(markOf(last), 1);
-    QCOMPARE(markOf(itemAt(window, 2)), 1);
+    QCOMPARE(markOf(last), OutlineMark::Done);
+    QCOMPARE(markOf(itemAt(window, 2)), OutlineMark::Done);
     QVERIFY(!mainAction(window, "answerYesAction")->isEnabled());
     QVERIFY(!mainAction(window, "answerNoAction")->isEnabled());
     QVERIFY(!mainAction(window, "nextAction")->isEnabled());
     QVERIFY(mainAction(window, "withdrawAction")->isEnabled());
     QVERIFY(yesButton(window)->isChecked());
-    QVERIFY(window.isModified());
+    QVERIFY(window.session()->isModified());
 
     const PageText page(pageView(window));
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -736,7 +725,7 @@ void MainWindowAnsweringTest::answerBesideAnUnreadableRemarkIsStillAChange()
     QCOMPARE(h.dialogs.errors, QStringList());
     select(window, 0, 0);
     const XmlNode question = window.currentElement();
-    QVERIFY(!window.isModified());
+    QVERIFY(!window.session()->isModified());
 
     (yes ? mainAction(window, "answerYesAction") : mainAction(window, "answerNoAction"))->trigger();
 
@@ -746,10 +735,10 @@ void MainWindowAnsweringTest::answerBesideAnUnreadableRemarkIsStillAChange()
     // ...and the answer that was written is a change like any other.
     QCOMPARE(question.attributeText(QStringLiteral("Answer")),
         yes ? QStringLiteral("YES") : QStringLiteral("NO"));
-    QVERIFY(window.isModified());
+    QVERIFY(window.session()->isModified());
     QCOMPARE(window.windowTitle(),
         QStringLiteral("* Etikora  -  [%1]").arg(h.appDir + QStringLiteral("mixed-remark.etk")));
-    QCOMPARE(markOf(itemAt(window, 0, 0)), 1);
+    QCOMPARE(markOf(itemAt(window, 0, 0)), yes ? OutlineMark::Done : OutlineMark::Fault);
     QVERIFY(!mainAction(window, "answerYesAction")->isEnabled());
     QVERIFY(!mainAction(window, "answerNoAction")->isEnabled());
     QVERIFY(mainAction(window, "withdrawAction")->isEnabled());
@@ -806,7 +795,7 @@ void MainWindowAnsweringTest::altKeysOpenOnlyTheMenus()
         QSKIP("this platform does not activate the window, so no key reaches a shortcut");
     h.newProduct();
     select(window, 0, question);
-    QTreeWidgetItem *selected = outlineView(window)->currentItem();
+    QModelIndex selected = currentItem(window);
     const XmlNode element = window.currentElement();
     QVERIFY(question < 0 ? mainAction(window, "nextAction")->isEnabled()
                          : mainAction(window, "answerYesAction")->isEnabled());
@@ -822,10 +811,10 @@ void MainWindowAnsweringTest::altKeysOpenOnlyTheMenus()
     for (const QPushButton *button :
         { yesButton(window), noButton(window), nextButton(window), withdrawButton(window) })
         QVERIFY2(!button->isDown(), qPrintable(button->objectName()));
-    QCOMPARE(outlineView(window)->currentItem(), selected);
+    QCOMPARE(currentItem(window), selected);
     if (question >= 0)
         QCOMPARE(element.attributeText(QStringLiteral("Answer")), QString());
-    QVERIFY(!window.isModified());
+    QVERIFY(!window.session()->isModified());
 }
 
 // ---------------------------------------------------------------- information panel
@@ -883,7 +872,7 @@ void MainWindowAnsweringTest::informationPanelFollowsTheSelection()
         QCOMPARE(infoEdit(window)->toPlainText().split(QLatin1Char('\n')), memoLines);
         QVERIFY(!infoEdit(window)->document()->isModified());
     }
-    QVERIFY(!window.isModified());
+    QVERIFY(!window.session()->isModified());
     QCOMPARE(h.dialogs.errors, QStringList());
 }
 
@@ -904,12 +893,12 @@ void MainWindowAnsweringTest::typedInformationReachesTheGroupWhenLeavingIt()
         QTest::Click, infoEdit(window), Qt::Key_unknown, QStringLiteral("ś"), Qt::NoModifier);
     QTest::keyClicks(infoEdit(window), QStringLiteral("niowy"));
 
-    QVERIFY(window.isModified());
+    QVERIFY(window.session()->isModified());
     QCOMPARE(window.windowTitle(), title);
     QCOMPARE(group.attributeText(QStringLiteral("InfoValue")), QStringLiteral("Sok\r\njabłkowy"));
 
     mainAction(window, "nextAction")->trigger();
-    QCOMPARE(outlineView(window)->currentItem(), itemAt(window, 0, 0));
+    QCOMPARE(currentItem(window), itemAt(window, 0, 0));
     QCOMPARE(
         group.attributeText(QStringLiteral("InfoValue")), QStringLiteral("Nektar\r\nwiśniowy"));
     QVERIFY(!infoPanel(window)->isVisibleTo(&window));

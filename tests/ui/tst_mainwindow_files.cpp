@@ -16,12 +16,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 #include <QWindow>
 
 #include <memory>
@@ -231,8 +231,7 @@ struct Harness
 
     void select(int group, int question = -1)
     {
-        QTreeWidgetItem *item = outlineView(*window)->topLevelItem(group);
-        outlineView(*window)->setCurrentItem(question < 0 ? item : item->child(question));
+        outlineView(*window)->setCurrentIndex(itemAt(*window, group, question));
     }
 
     // Answers the first question of the first group TAK.
@@ -250,10 +249,10 @@ struct Harness
 
     QString currentPosition() const
     {
-        const QTreeWidgetItem *item = outlineView(*window)->currentItem();
-        if (!item)
+        const QModelIndex item = currentItem(*window);
+        if (!item.isValid())
             return QStringLiteral("none");
-        const OutlinePosition position = MainWindow::positionOf(item);
+        const OutlinePosition position = outlineModel(*window)->position(item);
         return QStringLiteral("%1/%2").arg(position.group).arg(position.question);
     }
 };
@@ -271,9 +270,9 @@ struct Snapshot
 
     static Snapshot of(const Harness &h)
     {
-        return { h.window->fileName(), h.window->windowTitle(), h.window->isModified(),
-            h.window->rootElement(), h.currentPosition(), h.enabledCommands(),
-            h.window->newProductCount() };
+        return { h.window->session()->fileName(), h.window->windowTitle(),
+            h.window->session()->isModified(), h.window->session()->rootElement(),
+            h.currentPosition(), h.enabledCommands(), h.window->session()->newProductCount() };
     }
 };
 
@@ -316,11 +315,11 @@ void MainWindowFilesTest::startsInTheStartLayoutWithoutAProduct()
     MainWindow &w = h.w();
     QCOMPARE(w.windowTitle(), QStringLiteral("Etikora"));
     QCOMPARE(w.appDir(), appDataDir());
-    QVERIFY(w.fileName().isEmpty());
-    QVERIFY(!w.isModified());
-    QCOMPARE(w.newProductCount(), 0);
-    QVERIFY(!w.rootElement());
-    QVERIFY(!w.isDocumentOpen());
+    QVERIFY(w.session()->fileName().isEmpty());
+    QVERIFY(!w.session()->isModified());
+    QCOMPARE(w.session()->newProductCount(), 0);
+    QVERIFY(!w.session()->rootElement());
+    QVERIFY(!w.session()->isOpen());
     QVERIFY(!w.headHtml().lines.isEmpty());
     QVERIFY(h.dialogs.errors.isEmpty());
 
@@ -485,8 +484,8 @@ void MainWindowFilesTest::failedStartupStepIsReportedOnceAndTheWindowStillWorks(
 
     mainAction(w, "newAction")->trigger();
     QCOMPARE(h.dialogs.errors.size(), 1);
-    QCOMPARE(w.fileName(), QStringLiteral("Produkt1"));
-    QCOMPARE(outlineView(w)->topLevelItemCount(), templateGroupCount());
+    QCOMPARE(w.session()->fileName(), QStringLiteral("Produkt1"));
+    QCOMPARE(groupCount(w), templateGroupCount());
     QCOMPARE(w.windowTitle(), expectedTitle(QStringLiteral("Produkt1"), false));
 }
 
@@ -564,8 +563,12 @@ void MainWindowFilesTest::pageViewOverhangsThePanelAndLeavesRoomForTheAnswerBar(
         mainAction(w, "newAction")->trigger();
         h.select(0, question);
     }
+    // A hidden widget gets its resize event only when shown; the window is
+    // not shown here, so the event is delivered as Qt would deliver it.
+    const QSize before = pageArea(w)->size();
     pageArea(w)->resize(panel);
-    w.layoutPageArea();
+    QResizeEvent resized(panel, before);
+    QCoreApplication::sendEvent(pageArea(w), &resized);
 
     QCOMPARE(pageView(w)->geometry(), view);
     QCOMPARE(infoPanel(w)->isVisibleTo(&w), infoHeight >= 0);
@@ -617,7 +620,7 @@ void MainWindowFilesTest::fileNamedOnTheCommandLineOpens()
         QCOMPARE(h.dialogs.errors, QStringList());
         QCOMPARE(w.windowTitle(), expectedTitle(path, false));
         QVERIFY(!outlineView(w)->isHidden());
-        QCOMPARE(outlineView(w)->topLevelItemCount(), templateGroupCount());
+        QCOMPARE(groupCount(w), templateGroupCount());
     } else {
         // The load error is shown and the start layout stays.
         QCOMPARE(h.dialogs.errors.size(), 1);
@@ -638,19 +641,19 @@ void MainWindowFilesTest::newProductsAreNumberedAndOpenDoesNotResetTheCount()
     Harness h;
     MainWindow &w = h.w();
     mainAction(w, "newAction")->trigger();
-    QCOMPARE(w.fileName(), QStringLiteral("Produkt1"));
-    QCOMPARE(w.newProductCount(), 1);
+    QCOMPARE(w.session()->fileName(), QStringLiteral("Produkt1"));
+    QCOMPARE(w.session()->newProductCount(), 1);
     QCOMPARE(w.windowTitle(), QStringLiteral("Etikora  -  [Produkt1]"));
-    QCOMPARE(outlineView(w)->topLevelItemCount(), templateGroupCount());
+    QCOMPARE(groupCount(w), templateGroupCount());
     QCOMPARE(h.currentPosition(), QStringLiteral("0/-1"));
 
     h.open(ser);
-    QCOMPARE(w.fileName(), ser);
+    QCOMPARE(w.session()->fileName(), ser);
     QCOMPARE(w.windowTitle(), expectedTitle(ser, false));
-    QCOMPARE(w.newProductCount(), 1);
+    QCOMPARE(w.session()->newProductCount(), 1);
 
     mainAction(w, "newAction")->trigger();
-    QCOMPARE(w.fileName(), QStringLiteral("Produkt2"));
+    QCOMPARE(w.session()->fileName(), QStringLiteral("Produkt2"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Etikora  -  [Produkt2]"));
     QVERIFY(h.dialogs.questions.isEmpty());
     QVERIFY(h.dialogs.errors.isEmpty());
@@ -658,7 +661,7 @@ void MainWindowFilesTest::newProductsAreNumberedAndOpenDoesNotResetTheCount()
     // A new window starts counting again.
     Harness restarted;
     mainAction(restarted.w(), "newAction")->trigger();
-    QCOMPARE(restarted.w().fileName(), QStringLiteral("Produkt1"));
+    QCOMPARE(restarted.w().session()->fileName(), QStringLiteral("Produkt1"));
 }
 
 void MainWindowFilesTest::answerMarksTheTitle()
@@ -667,7 +670,7 @@ void MainWindowFilesTest::answerMarksTheTitle()
     MainWindow &w = h.w();
     mainAction(w, "newAction")->trigger();
     h.answerFirstQuestion();
-    QVERIFY(w.isModified());
+    QVERIFY(w.session()->isModified());
     QCOMPARE(w.windowTitle(), QStringLiteral("* Etikora  -  [Produkt1]"));
 
     // A withdrawal in a saved product marks it as well.
@@ -680,7 +683,7 @@ void MainWindowFilesTest::answerMarksTheTitle()
     h.select(0, 0);
     QVERIFY(mainAction(w, "withdrawAction")->isEnabled());
     mainAction(w, "withdrawAction")->trigger();
-    QVERIFY(w.isModified());
+    QVERIFY(w.session()->isModified());
     QCOMPARE(w.windowTitle(), expectedTitle(path, true));
 }
 
@@ -710,7 +713,7 @@ void MainWindowFilesTest::titleShowsTheFileNameAsWritten()
     w.winId();
     h.open(path);
     QCOMPARE(h.dialogs.errors, QStringList());
-    QCOMPARE(w.fileName(), path);
+    QCOMPARE(w.session()->fileName(), path);
     if (answered)
         h.answerFirstQuestion();
 
@@ -746,11 +749,11 @@ void MainWindowFilesTest::newAsksBeforeDroppingUnsavedChanges()
     QCOMPARE(h.dialogs.questions.size(), 1);
     QCOMPARE(
         h.dialogs.questions.first().text, QStringLiteral("Czy zapisać zmiany w pliku 'Produkt1'?"));
-    QCOMPARE(w.isModified(), !created);
+    QCOMPARE(w.session()->isModified(), !created);
     QCOMPARE(w.windowTitle(),
         created ? QStringLiteral("Etikora  -  [Produkt2]")
                 : QStringLiteral("* Etikora  -  [Produkt1]"));
-    QCOMPARE(OutlineIndex(w.rootElement())
+    QCOMPARE(OutlineIndex(w.session()->rootElement())
                  .questionElement(0, 0)
                  .attributeText(QStringLiteral("Answer"))
                  .isEmpty(),
@@ -759,7 +762,7 @@ void MainWindowFilesTest::newAsksBeforeDroppingUnsavedChanges()
     if (created) {
         mainAction(w, "newAction")->trigger();
         QCOMPARE(h.dialogs.questions.size(), 1);
-        QCOMPARE(w.fileName(), QStringLiteral("Produkt3"));
+        QCOMPARE(w.session()->fileName(), QStringLiteral("Produkt3"));
     }
 }
 
@@ -826,8 +829,8 @@ void MainWindowFilesTest::openWithUnsavedChangesFollowsTheAnswer()
 
     const QString expectedName
         = fileName.startsWith(QLatin1String("Produkt")) ? fileName : dir.filePath(fileName);
-    QCOMPARE(w.fileName(), expectedName);
-    QCOMPARE(w.isModified(), modified);
+    QCOMPARE(w.session()->fileName(), expectedName);
+    QCOMPARE(w.session()->isModified(), modified);
     QCOMPARE(w.windowTitle(), expectedTitle(expectedName, modified));
     if (modified)
         QCOMPARE(h.currentPosition(), positionBefore);
@@ -895,8 +898,8 @@ void MainWindowFilesTest::saveOfANewProductOffersItsNameInTheSaveAsDialog()
         (QStringList {
             QStringLiteral("Pliki produktów (*.etk)"), QStringLiteral("Wszystkie pliki (*)") }));
     // Cancelled: nothing happens.
-    QCOMPARE(w.fileName(), QStringLiteral("Produkt2"));
-    QVERIFY(w.isModified());
+    QCOMPARE(w.session()->fileName(), QStringLiteral("Produkt2"));
+    QVERIFY(w.session()->isModified());
     QCOMPARE(w.windowTitle(), QStringLiteral("* Etikora  -  [Produkt2]"));
     QVERIFY(h.dialogs.errors.isEmpty());
 }
@@ -912,7 +915,7 @@ void MainWindowFilesTest::saveAsWritesTheFileAndReloadsIt()
     mainAction(w, "newAction")->trigger();
     h.answerFirstQuestion();
     h.select(2, 1);
-    const XmlNode rootBefore = w.rootElement();
+    const XmlNode rootBefore = w.session()->rootElement();
 
     h.dialogs.filesToSave = { path };
     mainAction(w, "saveAsAction")->trigger();
@@ -920,15 +923,16 @@ void MainWindowFilesTest::saveAsWritesTheFileAndReloadsIt()
     QVERIFY(h.dialogs.errors.isEmpty());
     QCOMPARE(h.dialogs.saveRequests.size(), 1);
     QCOMPARE(h.dialogs.saveRequests.first().fileName, QStringLiteral("Produkt1"));
-    QCOMPARE(w.fileName(), path);
+    QCOMPARE(w.session()->fileName(), path);
     QCOMPARE(w.windowTitle(), expectedTitle(path, false));
-    QVERIFY(!w.isModified());
-    QCOMPARE(w.newProductCount(), 1);
+    QVERIFY(!w.session()->isModified());
+    QCOMPARE(w.session()->newProductCount(), 1);
     QCOMPARE(savedAttribute(path, 0, 0, QStringLiteral("Answer")), QStringLiteral("YES"));
     // Read back from the file: a new document, the first group selected.
-    QVERIFY(!(w.rootElement() == rootBefore));
-    QCOMPARE(
-        OutlineIndex(w.rootElement()).questionElement(0, 0).attributeText(QStringLiteral("Answer")),
+    QVERIFY(!(w.session()->rootElement() == rootBefore));
+    QCOMPARE(OutlineIndex(w.session()->rootElement())
+                 .questionElement(0, 0)
+                 .attributeText(QStringLiteral("Answer")),
         QStringLiteral("YES"));
     QCOMPARE(h.currentPosition(), QStringLiteral("0/-1"));
     QVERIFY(mainAction(w, "saveAction")->isEnabled());
@@ -952,17 +956,17 @@ void MainWindowFilesTest::saveOfAFiledProductWritesInPlaceAndKeepsTheSelection()
     h.select(1, 1);
     QCOMPARE(w.windowTitle(), expectedTitle(path, true));
     QVERIFY(savedAttribute(path, 0, 0, QStringLiteral("Answer")).isEmpty());
-    const XmlNode rootBefore = w.rootElement();
+    const XmlNode rootBefore = w.session()->rootElement();
 
     mainAction(w, "saveAction")->trigger();
 
     QVERIFY(h.dialogs.errors.isEmpty());
     QVERIFY(h.dialogs.saveRequests.isEmpty());
     QCOMPARE(savedAttribute(path, 0, 0, QStringLiteral("Answer")), QStringLiteral("YES"));
-    QCOMPARE(w.fileName(), path);
-    QVERIFY(!w.isModified());
+    QCOMPARE(w.session()->fileName(), path);
+    QVERIFY(!w.session()->isModified());
     QCOMPARE(w.windowTitle(), expectedTitle(path, false));
-    QVERIFY(w.rootElement() == rootBefore);
+    QVERIFY(w.session()->rootElement() == rootBefore);
     QCOMPARE(h.currentPosition(), QStringLiteral("1/1"));
     QVERIFY(mainAction(w, "answerYesAction")->isEnabled());
     QVERIFY(mainAction(w, "answerNoAction")->isEnabled());
@@ -992,7 +996,7 @@ void MainWindowFilesTest::saveOfAFileDeletedMeanwhileAsksForANewName()
     QCOMPARE(h.dialogs.saveRequests.size(), 1);
     QCOMPARE(h.dialogs.saveRequests.first().fileName, path);
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(w.fileName(), other);
+    QCOMPARE(w.session()->fileName(), other);
     QCOMPARE(w.windowTitle(), expectedTitle(other, false));
     QCOMPARE(savedAttribute(other, 0, 0, QStringLiteral("Answer")), QStringLiteral("YES"));
 }
@@ -1121,7 +1125,7 @@ void MainWindowFilesTest::newWithABadTemplateKeepsTheOpenProduct()
     QVERIFY(QFile::copy(appDataDir() + kTemplateName, appFolder.filePath(kTemplateName)));
     mainAction(w, "newAction")->trigger();
     QCOMPARE(h.dialogs.errors.size(), 1);
-    QCOMPARE(w.fileName(), QStringLiteral("Produkt1"));
+    QCOMPARE(w.session()->fileName(), QStringLiteral("Produkt1"));
 }
 
 void MainWindowFilesTest::newWithABadTemplateAsFirstProductLeavesTheDocumentCommandsOff()
@@ -1136,13 +1140,13 @@ void MainWindowFilesTest::newWithABadTemplateAsFirstProductLeavesTheDocumentComm
     QCOMPARE(h.dialogs.errors.size(), 1);
     QVERIFY2(h.dialogs.errors.first().contains(QStringLiteral("Line: ")),
         qPrintable(h.dialogs.errors.first()));
-    QVERIFY(!w.isDocumentOpen());
+    QVERIFY(!w.session()->isOpen());
     QVERIFY(!outlineView(w)->isHidden());
     QVERIFY(!answerBar(w)->isHidden());
-    QCOMPARE(outlineView(w)->topLevelItemCount(), 0);
+    QCOMPARE(groupCount(w), 0);
     QCOMPARE(h.enabledCommands(), kAlwaysEnabled);
-    QVERIFY(w.fileName().isEmpty());
-    QCOMPARE(w.newProductCount(), 0);
+    QVERIFY(w.session()->fileName().isEmpty());
+    QCOMPARE(w.session()->newProductCount(), 0);
     QCOMPARE(w.windowTitle(), QStringLiteral("Etikora"));
 }
 
@@ -1197,7 +1201,7 @@ void MainWindowFilesTest::saveAsIntoAMissingFolderKeepsNameTitleAndOldFile()
     mainAction(w, "newAction")->trigger();
     h.dialogs.filesToSave = { path };
     mainAction(w, "saveAsAction")->trigger();
-    QCOMPARE(w.fileName(), path);
+    QCOMPARE(w.session()->fileName(), path);
     const QByteArray onDisk = fileBytes(path);
     QVERIFY(!onDisk.isEmpty());
 
@@ -1307,9 +1311,9 @@ void MainWindowFilesTest::saveUnderAFaultKeepsFileDocumentAndChanges()
     h.answerFirstQuestion();
     h.select(1, 0);
     mainAction(w, "answerNoAction")->trigger();
-    QVERIFY(w.isModified());
+    QVERIFY(w.session()->isModified());
     const Snapshot before = Snapshot::of(h);
-    const QByteArray inMemory = w.document().serialize();
+    const QByteArray inMemory = w.session()->document().serialize();
 
     if (fullDisk) {
         if (fault == QLatin1String("full disk, linked")) {
@@ -1344,8 +1348,8 @@ void MainWindowFilesTest::saveUnderAFaultKeepsFileDocumentAndChanges()
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY2(error.startsWith(QStringLiteral("Nie można zapisać pliku")), qPrintable(error));
     compareSnapshots(Snapshot::of(h), before);
-    QVERIFY(w.isModified());
-    QCOMPARE(w.document().serialize(), inMemory);
+    QVERIFY(w.session()->isModified());
+    QCOMPARE(w.session()->document().serialize(), inMemory);
     if (fault == QLatin1String("vanished"))
         QVERIFY(!QFileInfo::exists(path));
     else
@@ -1491,8 +1495,8 @@ void MainWindowFilesTest::saveKeepsOwnerPermissionsAndLinks()
     MainWindow &w = h.w();
     h.open(path);
     h.answerFirstQuestion();
-    QVERIFY(w.isModified());
-    const QByteArray document = w.document().serialize();
+    QVERIFY(w.session()->isModified());
+    const QByteArray document = w.session()->document().serialize();
 
     if (setting == QLatin1String("read-only folder")) {
         QVERIFY(user.enter());
@@ -1504,7 +1508,7 @@ void MainWindowFilesTest::saveKeepsOwnerPermissionsAndLinks()
     QVERIFY(setMode(folder, 0755));
 
     QCOMPARE(h.dialogs.errors, QStringList());
-    QVERIFY(!w.isModified());
+    QVERIFY(!w.session()->isModified());
     QCOMPARE(w.windowTitle(), expectedTitle(path, false));
     QCOMPARE(fileBytes(path), document);
     QCOMPARE(savedAttribute(path, 0, 0, QStringLiteral("Answer")), QStringLiteral("YES"));
@@ -1532,12 +1536,12 @@ void MainWindowFilesTest::typingInTheInformationFieldMarksTheProductButNotTheTit
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     mainAction(w, "newAction")->trigger();
     QVERIFY(infoPanel(w)->isVisible());
-    QVERIFY(!w.isModified());
+    QVERIFY(!w.session()->isModified());
 
     infoEdit(w)->setFocus();
     QTest::keyClicks(infoEdit(w), QStringLiteral("abc"));
 
-    QVERIFY(w.isModified());
+    QVERIFY(w.session()->isModified());
     QCOMPARE(w.windowTitle(), QStringLiteral("Etikora  -  [Produkt1]"));
     // Closing asks all the same.
     QVERIFY(!w.close());
@@ -1562,16 +1566,17 @@ void MainWindowFilesTest::saveCommitsTheInformationFieldWithItsLineBreaks()
     mainAction(w, "saveAction")->trigger();
 
     QVERIFY(h.dialogs.errors.isEmpty());
-    QCOMPARE(w.fileName(), path);
-    QVERIFY(!w.isModified());
+    QCOMPARE(w.session()->fileName(), path);
+    QVERIFY(!w.session()->isModified());
     QCOMPARE(savedAttribute(path, 0, -1, QStringLiteral("InfoValue")), QStringLiteral("abc\r\nąę"));
     // Reloaded from the file: the first group's field shows the text again.
     QCOMPARE(h.currentPosition(), QStringLiteral("0/-1"));
-    QCOMPARE(
-        OutlineIndex(w.rootElement()).groupElement(0).attributeText(QStringLiteral("InfoValue")),
+    QCOMPARE(OutlineIndex(w.session()->rootElement())
+                 .groupElement(0)
+                 .attributeText(QStringLiteral("InfoValue")),
         QStringLiteral("abc\r\nąę"));
     QCOMPARE(infoEdit(w)->toPlainText(), QStringLiteral("abc\nąę"));
-    QVERIFY(!w.isModified());
+    QVERIFY(!w.session()->isModified());
 }
 
 void MainWindowFilesTest::saveInPlaceCommitsTheInformationField()
@@ -1594,13 +1599,13 @@ void MainWindowFilesTest::saveInPlaceCommitsTheInformationField()
 
     QVERIFY(h.dialogs.saveRequests.isEmpty());
     QCOMPARE(savedAttribute(path, 1, -1, QStringLiteral("InfoValue")), QStringLiteral("Ser żółty"));
-    QVERIFY(!w.isModified());
+    QVERIFY(!w.session()->isModified());
     QCOMPARE(w.windowTitle(), expectedTitle(path, false));
     QCOMPARE(h.currentPosition(), QStringLiteral("1/-1"));
 
     // Leaving the group afterwards commits nothing new and marks nothing.
     h.select(2);
-    QVERIFY(!w.isModified());
+    QVERIFY(!w.session()->isModified());
 }
 
 // ---------------------------------------------------------------- error box
@@ -1659,7 +1664,7 @@ void MainWindowFilesTest::recentFilesMenuListsNewestFirstAndOpens()
     QCOMPARE(tips, (QStringList { second, first }));
 
     menu->actions().at(1)->trigger();
-    QCOMPARE(w.fileName(), first);
+    QCOMPARE(w.session()->fileName(), first);
     QCOMPARE(h.dialogs.errors, QStringList());
     menu->popup(QPoint());
     QCOMPARE(menu->actions().constFirst()->toolTip(), first);
@@ -1687,7 +1692,7 @@ void MainWindowFilesTest::vanishedRecentFileIsTakenOffTheList()
         qPrintable(h.dialogs.messages.constFirst()));
     QVERIFY(h.dialogs.messages.constFirst().contains(QStringLiteral("już nie istnieje")));
     QCOMPARE(h.dialogs.errors, QStringList());
-    QCOMPARE(w.fileName(), QStringLiteral("Produkt1"));
+    QCOMPARE(w.session()->fileName(), QStringLiteral("Produkt1"));
     QVERIFY(menu->actions().isEmpty());
     QVERIFY(!menu->isEnabled());
 }
@@ -1770,9 +1775,9 @@ void MainWindowFilesTest::droppedProductFileOpens()
     QApplication::sendEvent(&w, &drop);
 
     const QString expected = opens ? dir.filePath(names.constFirst()) : QStringLiteral("Produkt1");
-    QTRY_COMPARE(w.fileName(), expected);
+    QTRY_COMPARE(w.session()->fileName(), expected);
     QTest::qWait(50);
-    QCOMPARE(w.fileName(), expected);
+    QCOMPARE(w.session()->fileName(), expected);
     QCOMPARE(h.dialogs.questions.size(), changed ? 1 : 0);
     QCOMPARE(h.dialogs.errors, QStringList());
 }

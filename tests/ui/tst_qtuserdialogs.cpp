@@ -258,12 +258,12 @@ void QtUserDialogsTest::openDialogTriesTheTypedNameAsWritten()
         QCOMPARE(driver.boxes.size(), 1);
         QVERIFY2(
             driver.boxes.first().contains(QStringLiteral("ser")), qPrintable(driver.boxes.first()));
-        QVERIFY(!h.window.isDocumentOpen());
+        QVERIFY(!h.window.session()->isOpen());
     } else {
         QCOMPARE(driver.boxes, QStringList());
         QVERIFY(!driver.stayedOpen);
-        QCOMPARE(h.window.fileName(), dir.filePath(opened));
-        QVERIFY(h.window.isDocumentOpen());
+        QCOMPARE(h.window.session()->fileName(), dir.filePath(opened));
+        QVERIFY(h.window.session()->isOpen());
     }
 }
 
@@ -287,7 +287,7 @@ void QtUserDialogsTest::saveAsDialogRefusesAMissingFolder()
 
     Harness h;
     mainAction(h.window, "newAction")->trigger();
-    QCOMPARE(h.window.fileName(), QStringLiteral("Produkt1"));
+    QCOMPARE(h.window.session()->fileName(), QStringLiteral("Produkt1"));
     FileDialogDriver driver;
     driver.prepare = [&](QFileDialog *dialog) { dialog->setDirectory(dir.path()); };
     driver.typedName = typed;
@@ -299,13 +299,13 @@ void QtUserDialogsTest::saveAsDialogRefusesAMissingFolder()
         QCOMPARE(driver.boxes.size(), 1);
         QVERIFY2(driver.boxes.first().contains(QStringLiteral("brak")),
             qPrintable(driver.boxes.first()));
-        QCOMPARE(h.window.fileName(), QStringLiteral("Produkt1"));
+        QCOMPARE(h.window.session()->fileName(), QStringLiteral("Produkt1"));
         QCOMPARE(
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     } else {
         QCOMPARE(driver.boxes, QStringList());
         QVERIFY(!driver.stayedOpen);
-        QCOMPARE(h.window.fileName(), dir.filePath(saved));
+        QCOMPARE(h.window.session()->fileName(), dir.filePath(saved));
         QVERIFY(QFileInfo(dir.filePath(saved)).isFile());
     }
 }

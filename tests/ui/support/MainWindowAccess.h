@@ -1,6 +1,7 @@
 #pragma once
 
 #include "htmlview/HtmlView.h"
+#include "questionnaire/ProductSession.h"
 #include "ui/FootnotePopup.h"
 #include "ui/MainWindow.h"
 #include "ui/ProductInfoDialog.h"
@@ -13,7 +14,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace etikora;
 
@@ -29,9 +30,41 @@ inline QAction *mainAction(const MainWindow &window, const char *name)
     return window.findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
 
-inline QTreeWidget *outlineView(const MainWindow &w)
+inline QTreeView *outlineView(const MainWindow &w)
 {
-    return childOf<QTreeWidget>(w, "outlineView");
+    return childOf<QTreeView>(w, "outlineView");
+}
+inline OutlineModel *outlineModel(const MainWindow &w)
+{
+    return w.session()->outline();
+}
+// The outline item of a group (question < 0) or of a question of a group;
+// invalid when there is none.
+inline QModelIndex itemAt(const MainWindow &w, int group, int question = -1)
+{
+    return outlineModel(w)->indexOf({ group, question });
+}
+inline QModelIndex currentItem(const MainWindow &w)
+{
+    return outlineView(w)->currentIndex();
+}
+inline XmlNode itemNode(const MainWindow &w, const QModelIndex &item)
+{
+    return outlineModel(w)->element(item);
+}
+// The item after item in outline order; invalid after the last.
+inline QModelIndex nextItem(const MainWindow &w, const QModelIndex &item)
+{
+    const auto next = outlineModel(w)->outlineIndex().next(outlineModel(w)->position(item));
+    return next ? outlineModel(w)->indexOf(*next) : QModelIndex();
+}
+inline OutlineMark markOf(const QModelIndex &item)
+{
+    return OutlineMark(item.data(OutlineModel::MarkRole).toInt());
+}
+inline int groupCount(const MainWindow &w)
+{
+    return outlineModel(w)->rowCount();
 }
 inline HtmlView *pageView(const MainWindow &w)
 {

@@ -1,0 +1,69 @@
+#include "OutlineView.h"
+#include "Pictures.h"
+#include "Style.h"
+
+#include "questionnaire/OutlineModel.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace etikora {
+
+namespace {
+
+class OutlineItemDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant mark = index.data(OutlineModel::MarkRole);
+        if (mark.isValid()) {
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->icon = markIcon(OutlineMark(mark.toInt()));
+            option->decorationSize = QSize(16, 16);
+        }
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const auto *view = qobject_cast<const QAbstractItemView *>(parent());
+        const bool hasFocus = view && view->hasFocus();
+        item.palette.setColor(QPalette::Text, Qt::black);
+        item.palette.setColor(QPalette::HighlightedText, Qt::black);
+        if (item.state & QStyle::State_Selected) {
+            item.backgroundBrush = Style::outlineSelectionColor(hasFocus);
+            item.state &= ~QStyle::State_Selected;
+        }
+        item.state &= ~QStyle::State_HasFocus;
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    }
+};
+
+} // namespace
+
+OutlineView::OutlineView(QWidget *parent)
+    : QTreeView(parent)
+{
+    setObjectName(QStringLiteral("outlineView"));
+    setHeaderHidden(true);
+    setFrameShape(QFrame::NoFrame);
+    setIndentation(19);
+    setIconSize(QSize(16, 16));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+    setMinimumWidth(60);
+    setItemDelegate(new OutlineItemDelegate(this));
+}
+
+} // namespace etikora

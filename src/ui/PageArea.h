@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+
+namespace etikora {
+
+class AnswerBar;
+class HtmlView;
+class InfoPanel;
+
+// The right side of the main window: the page view, the group information
+// panel standing over the lower half of the page, and the bar of answer
+// buttons under them. It lays its children out whenever it is resized.
+class PageArea : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The answer bar's buttons run tak, nie, dalej and wycofaj.
+    PageArea(
+        QAction *tak, QAction *nie, QAction *dalej, QAction *wycofaj, QWidget *parent = nullptr);
+
+    HtmlView *pageView() const { return m_pageView; }
+    QLabel *infoLabel() const;
+    QPlainTextEdit *infoEdit() const;
+    AnswerBar *answerBar() const { return m_answerBar; }
+
+    // The answer bar shows while a product is open.
+    void setAnswerBarVisible(bool visible);
+    // Shows the information panel with label's text, or hides it.
+    void showInfoPanel(const QString &label);
+    void hideInfoPanel();
+
+    // Places the view, the panel and the bar for the area's size.
+    void layoutChildren();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    HtmlView *m_pageView = nullptr;
+    InfoPanel *m_infoPanel = nullptr;
+    AnswerBar *m_answerBar = nullptr;
+};
+
+} // namespace etikora
