@@ -5,6 +5,7 @@
 #include "MainToolBar.h"
 #include "OutlineView.h"
 #include "PageArea.h"
+#include "PageLinks.h"
 #include "Pictures.h"
 #include "ProductFiles.h"
 #include "RecentFilesMenu.h"
@@ -47,21 +48,6 @@
 namespace etikora {
 
 namespace {
-
-QString toMemoText(const QString &value)
-{
-    QString text = value;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
-QString fromMemoText(const QString &text)
-{
-    QString value = text;
-    value.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return value;
-}
 
 const QString kTemplateName = QStringLiteral("NewProduct.xml");
 
@@ -129,6 +115,11 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_footnotePopup->setObjectName(QStringLiteral("footnotePopup"));
     m_productInfoDialog->setObjectName(QStringLiteral("productInfoDialog"));
     m_aboutWindow->setObjectName(QStringLiteral("aboutWindow"));
+    m_pageLinks
+        = new PageLinks(m_appDir, m_services.opener, m_services.dialogs, m_footnotePopup, this);
+    guarded([this] {
+        m_pageLinks->fillDocumentsMenus({ m_toolBar->documentsPopup(), m_documentsMenu });
+    });
 }
 
 MainWindow::~MainWindow() = default;
@@ -213,8 +204,9 @@ void MainWindow::createControls()
     // Files dropped anywhere on the window are products to open, not text
     // for the information field.
     m_pageArea->infoEdit()->setAcceptDrops(false);
-    connect(m_pageArea->infoEdit(), &QPlainTextEdit::textChanged, this,
-        [this] { guarded([this] { onInfoEdited(); }); });
+    // An edit is a change of the product; the title shows it from the next
+    // answer, save or load on.
+    connect(m_pageArea, &PageArea::infoEdited, m_session, &ProductSession::noteEdit);
 
     setCentralWidget(frame);
 }
@@ -231,7 +223,6 @@ void MainWindow::initialize()
     step([this] { m_headHtml = loadHeadHtml(m_appDir); });
     m_pageArea->pageView()->navigateBlank();
     step([this] { showGroupInfo(); });
-    step([this] { fillDocumentsMenus(); });
     step([this] { showStartPage(); });
     step([this] { updateDocumentCommands(); });
 }
@@ -291,7 +282,7 @@ void MainWindow::onProductLoaded()
 {
     // An information field edited in the product that was replaced stays
     // with it.
-    m_pageArea->infoEdit()->document()->setModified(false);
+    m_pageArea->discardInfoEdit();
     m_currentElement = XmlNode();
     select({ 0, -1 });
     m_outlineView->setFocus();
@@ -362,11 +353,7 @@ void MainWindow::select(const OutlinePosition &position)
 
 void MainWindow::commitInfoField()
 {
-    QPlainTextEdit *edit = m_pageArea->infoEdit();
-    if (!edit->document()->isModified() || !m_currentElement)
-        return;
-    m_currentElement.setAttribute(Schema::kInfoValue, fromMemoText(edit->toPlainText()));
-    edit->document()->setModified(false);
+    m_pageArea->commitInfoField(m_currentElement);
 }
 
 void MainWindow::onCurrentItemChanged(const QModelIndex &current)
@@ -436,24 +423,8 @@ void MainWindow::updateAnswerCommands(bool questionSelected, const QString &answ
 
 void MainWindow::showGroupInfo()
 {
-    m_pageArea->hideInfoPanel();
-    if (!currentIndex().isValid() || !currentPosition().isGroup() || !m_currentElement)
-        return;
-    const QString name = m_currentElement.attributeText(Schema::kInfoName);
-    if (name.isEmpty())
-        return;
-    QPlainTextEdit *edit = m_pageArea->infoEdit();
-    m_fillingMemo = true;
-    edit->setPlainText(toMemoText(m_currentElement.attributeText(Schema::kInfoValue)));
-    edit->document()->setModified(false);
-    m_fillingMemo = false;
-    m_pageArea->showInfoPanel(name + QLatin1Char(':'));
-}
-
-void MainWindow::onInfoEdited()
-{
-    if (!m_fillingMemo && m_pageArea->infoEdit()->document()->isModified())
-        m_session->noteEdit();
+    const bool group = currentIndex().isValid() && currentPosition().isGroup();
+    m_pageArea->showGroupInfo(group ? m_currentElement : XmlNode());
 }
 
 // ---------------------------------------------------------------- pages
@@ -488,63 +459,7 @@ void MainWindow::showItemPage(bool scrollToEnd)
 
 void MainWindow::onLinkClicked(const QString &url, bool &cancel)
 {
-    const LinkDecision decision = decideLink(url);
-    cancel = decision.cancel;
-    switch (decision.action) {
-    case LinkDecision::Action::None:
-        break;
-    case LinkDecision::Action::Footnote: {
-        // A question's page also shows its group's text; a footnote of that
-        // text is the group's, found there when the question has none of
-        // that name.
-        XmlNode footnote = findFootnote(m_currentElement, decision.target);
-        if (!footnote && m_currentElement && m_currentElement.nodeName() == Schema::kQuestion)
-            footnote = findFootnote(m_currentElement.parent(), decision.target);
-        m_footnotePopup->showFootnote(nodeText(footnote));
-        break;
-    }
-    case LinkDecision::Action::Document: {
-        // The view reports the href as the page wrote it, so the name is the
-        // file's name as written in the text.
-        const QString path = documentPath(m_appDir, decision.target);
-        if (isOpenableDocument(m_appDir, path))
-            m_services.opener->open(path);
-        else
-            m_services.dialogs->showMessage(
-                this, QStringLiteral("Brak pliku:\n") + messageExcerpt(path));
-        break;
-    }
-    case LinkDecision::Action::WebAddress:
-        m_services.opener->open(decision.target);
-        break;
-    }
-}
-
-void MainWindow::fillDocumentsMenus()
-{
-    const QStringList names = listDocuments(subFolder(m_appDir, QStringLiteral("Docs")));
-    for (const QString &name : names) {
-        // A file name is shown exactly as it is: "&" must not become an
-        // accelerator.
-        QString caption = name;
-        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-        for (QMenu *menu : { m_toolBar->documentsPopup(), m_documentsMenu }) {
-            QAction *entry = menu->addAction(caption);
-            entry->setData(name);
-            connect(entry, &QAction::triggered, this,
-                [this, name] { guarded([this, name] { openDocument(name); }); });
-        }
-    }
-}
-
-void MainWindow::openDocument(const QString &fileName)
-{
-    const QString path = documentPath(m_appDir, fileName);
-    if (isExistingFile(path))
-        m_services.opener->open(path);
-    else
-        m_services.dialogs->showMessage(
-            this, QStringLiteral("Nie znaleziono pliku:\n") + messageExcerpt(path));
+    m_pageLinks->follow(url, m_currentElement, cancel);
 }
 
 } // namespace etikora

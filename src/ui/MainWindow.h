@@ -22,6 +22,7 @@ class MainToolBar;
 class OutlineModel;
 class OutlineView;
 class PageArea;
+class PageLinks;
 class ProductInfoDialog;
 class ProductSession;
 class ProductFiles;
@@ -106,17 +107,15 @@ private:
     void commitInfoField();
     void updateAnswerCommands(bool questionSelected, const QString &answer);
     void showGroupInfo();
-    void onInfoEdited();
 
-    // Pages and documents.
+    // Pages.
     void showStartPage();
     void showItemPage(bool scrollToEnd);
-    void fillDocumentsMenus();
-    void openDocument(const QString &fileName);
 
     MainWindowServices m_services;
     ProductSession *m_session = nullptr;
     ProductFiles *m_files = nullptr;
+    PageLinks *m_pageLinks = nullptr;
     MainCommands m_commands;
 
     // Controls.
@@ -137,7 +136,6 @@ private:
     QString m_updateInfoUrl;
     Page m_headHtml;
     QStringList m_listCloseTags;
-    bool m_fillingMemo = false;
     bool m_shownOnce = false;
 };
 

@@ -3,11 +3,32 @@
 #include "InfoPanel.h"
 
 #include "htmlview/HtmlView.h"
+#include "questionnaire/Schema.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 
 namespace etikora {
+
+namespace {
+
+// The field keeps its lines apart by "\n"; the file by CR LF.
+QString toEditorText(const QString &value)
+{
+    QString text = value;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QString fromEditorText(const QString &text)
+{
+    QString value = text;
+    value.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return value;
+}
+
+} // namespace
 
 PageArea::PageArea(QAction *tak, QAction *nie, QAction *dalej, QAction *wycofaj, QWidget *parent)
     : QWidget(parent)
@@ -22,6 +43,10 @@ PageArea::PageArea(QAction *tak, QAction *nie, QAction *dalej, QAction *wycofaj,
     m_infoPanel = new InfoPanel(this);
     m_infoPanel->hide();
     m_answerBar = new AnswerBar(tak, nie, dalej, wycofaj, this);
+    connect(m_infoPanel->editor(), &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_fillingInfo && infoEdit()->document()->isModified())
+            Q_EMIT infoEdited();
+    });
 }
 
 QLabel *PageArea::infoLabel() const
@@ -40,17 +65,33 @@ void PageArea::setAnswerBarVisible(bool visible)
     layoutChildren();
 }
 
-void PageArea::showInfoPanel(const QString &label)
+void PageArea::showGroupInfo(const XmlNode &group)
 {
-    m_infoPanel->label()->setText(label);
+    m_infoPanel->hide();
+    layoutChildren();
+    const QString name = group ? group.attributeText(Schema::kInfoName) : QString();
+    if (name.isEmpty())
+        return;
+    m_fillingInfo = true;
+    infoEdit()->setPlainText(toEditorText(group.attributeText(Schema::kInfoValue)));
+    infoEdit()->document()->setModified(false);
+    m_fillingInfo = false;
+    m_infoPanel->label()->setText(name + QLatin1Char(':'));
     m_infoPanel->show();
     layoutChildren();
 }
 
-void PageArea::hideInfoPanel()
+void PageArea::commitInfoField(const XmlNode &element)
 {
-    m_infoPanel->hide();
-    layoutChildren();
+    if (!infoEdit()->document()->isModified() || !element)
+        return;
+    element.setAttribute(Schema::kInfoValue, fromEditorText(infoEdit()->toPlainText()));
+    infoEdit()->document()->setModified(false);
+}
+
+void PageArea::discardInfoEdit()
+{
+    infoEdit()->document()->setModified(false);
 }
 
 void PageArea::resizeEvent(QResizeEvent *event)

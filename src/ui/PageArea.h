@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/ProductDocument.h"
+
 #include <QWidget>
 
 class QAction;
@@ -31,12 +33,21 @@ public:
 
     // The answer bar shows while a product is open.
     void setAnswerBarVisible(bool visible);
-    // Shows the information panel with label's text, or hides it.
-    void showInfoPanel(const QString &label);
-    void hideInfoPanel();
+    // Shows the information field of group (its InfoName and InfoValue)
+    // in the panel; hides the panel for a group without one or for none.
+    void showGroupInfo(const XmlNode &group);
+    // Writes the field's text into element's InfoValue when the user has
+    // edited it since it was shown or last written.
+    void commitInfoField(const XmlNode &element);
+    // Forgets an edit that was not written.
+    void discardInfoEdit();
 
     // Places the view, the panel and the bar for the area's size.
     void layoutChildren();
+
+Q_SIGNALS:
+    // The user changed the text of the information field.
+    void infoEdited();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -45,6 +56,7 @@ private:
     HtmlView *m_pageView = nullptr;
     InfoPanel *m_infoPanel = nullptr;
     AnswerBar *m_answerBar = nullptr;
+    bool m_fillingInfo = false;
 };
 
 } // namespace etikora

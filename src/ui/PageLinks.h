@@ -1,0 +1,43 @@
+#pragma once
+
+#include "document/ProductDocument.h"
+
+#include <QObject>
+
+class QMenu;
+class QWidget;
+
+namespace etikora {
+
+class FootnotePopup;
+class ShellOpener;
+class UserDialogs;
+
+// What the links of the main window's pages and its documents menus do: a
+// footnote opens the popup, a document of Docs opens on the desktop, a web
+// address in the browser; a file that is not there is reported.
+class PageLinks : public QObject
+{
+    Q_OBJECT
+
+public:
+    PageLinks(const QString &appDir, ShellOpener *opener, UserDialogs *dialogs,
+        FootnotePopup *footnotePopup, QWidget *window);
+
+    // Follows the link url activated in the page of shownElement; cancel
+    // tells the view whether to stay on the page.
+    void follow(const QString &url, const XmlNode &shownElement, bool &cancel);
+
+    // Lists the files of Docs in each menu; an entry opens its file.
+    void fillDocumentsMenus(const QList<QMenu *> &menus);
+    void openDocument(const QString &fileName);
+
+private:
+    QString m_appDir;
+    ShellOpener *m_opener = nullptr;
+    UserDialogs *m_dialogs = nullptr;
+    FootnotePopup *m_footnotePopup = nullptr;
+    QWidget *m_window = nullptr;
+};
+
+} // namespace etikora
