@@ -8,6 +8,7 @@
 #include "NullServices.h"
 #include "ProcessMemory.h"
 #include "ProductGenerator.h"
+#include "ReportTiming.h"
 #include "base/MonotonicClock.h"
 
 #include "base/AppPaths.h"
@@ -1004,6 +1005,7 @@ int main(int argc, char *argv[])
             .arg(windowMemory.trimmedPssMiB, 0, 'f', 0));
     if (startup)
         printStartup(startupResult, bench.sizes.back());
+    printReportTiming(bench.appDir);
     if (!windowDialogs.errors.isEmpty())
         say(QStringLiteral("\nErrors shown by the main window: ")
             + windowDialogs.errors.join(QStringLiteral("; ")));

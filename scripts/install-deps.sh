@@ -9,7 +9,7 @@ packages=(
     qt6-webchannel-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n
     libgl-dev libxml2-dev libxml2-utils
     dpkg-dev desktop-file-utils shared-mime-info
-    xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core fonts-dejavu-extra
+    xvfb xauth xdotool x11-utils imagemagick poppler-utils fonts-dejavu-core fonts-dejavu-extra
     clang libclang-rt-14-dev clang-format clang-tidy
 )
 

@@ -43,13 +43,13 @@ SVG
 }
 
 echo "toolbar:"
-for i in 0 1 2 3 4 5 6 7 8; do
+for i in 0 1 2 3 4 5 6 7 8 9; do
     render "$src/toolbar/$i.svg" "$out/toolbar/$i.png" --width=16 --height=16
     render_disabled "$out/toolbar/$i.png" "$out/toolbar-disabled/$i.png"
 done
 
 echo "outline marks:"
-for i in 0 1; do
+for i in 0 1 2; do
     render "$src/outline/$i.svg" "$out/outline/$i.png" --width=16 --height=16 --background-color=white
 done
 

@@ -1,3 +1,4 @@
+#include "app/ReportCommand.h"
 #include "app/StartupProbe.h"
 #include "base/AppError.h"
 #include "base/AppPaths.h"
@@ -37,6 +38,14 @@ int main(int argc, char *argv[])
             (command.message + QLatin1Char('\n') + commandLineHelp()).toLocal8Bit().constData(),
             stderr);
         return 2;
+    case CommandLine::Action::WriteReport: {
+        // No window and no dialog: the report is written and the status
+        // says how it went, so a script can make many in a row.
+        chooseReportPlatform();
+        HtmlView::prepareEngine();
+        QApplication app(argc, argv);
+        return writeReportCommand(command.productPath, command.reportPath);
+    }
     case CommandLine::Action::Run:
         break;
     }

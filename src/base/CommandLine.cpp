@@ -14,6 +14,10 @@ struct Options
         QStringLiteral("Wyświetla tę pomoc i kończy pracę.") };
     QCommandLineOption version { { QStringLiteral("v"), QStringLiteral("version") },
         QStringLiteral("Wyświetla wersję programu i kończy pracę.") };
+    QCommandLineOption report { QStringLiteral("raport"),
+        QStringLiteral("Zapisuje raport weryfikacji produktu PRODUKT.etk do pliku PDF podanego "
+                       "po nim (RAPORT.pdf) i kończy pracę, nie otwierając okna."),
+        QStringLiteral("PRODUKT.etk") };
 };
 
 void describe(QCommandLineParser &parser, const Options &options)
@@ -23,6 +27,7 @@ void describe(QCommandLineParser &parser, const Options &options)
                        "rozporządzeniem (UE) nr 1169/2011."));
     parser.addOption(options.help);
     parser.addOption(options.version);
+    parser.addOption(options.report);
     parser.addPositionalArgument(QStringLiteral("PLIK.etk"),
         QStringLiteral("Plik produktu otwierany po uruchomieniu (opcjonalnie)."),
         QStringLiteral("[PLIK.etk]"));
@@ -51,6 +56,18 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return command;
     }
     const QStringList files = parser.positionalArguments();
+    if (parser.isSet(options.report)) {
+        if (files.size() != 1) {
+            command.action = CommandLine::Action::Fail;
+            command.message = QStringLiteral(
+                "Po --raport PRODUKT.etk trzeba podać jeden plik raportu (RAPORT.pdf).");
+            return command;
+        }
+        command.action = CommandLine::Action::WriteReport;
+        command.productPath = parser.value(options.report);
+        command.reportPath = files.constFirst();
+        return command;
+    }
     if (files.size() > 1) {
         command.action = CommandLine::Action::Fail;
         command.message = QStringLiteral("Można podać najwyżej jeden plik produktu.");
@@ -69,7 +86,8 @@ QString commandLineHelp()
     // The usage line names the program as users start it.
     QString text = parser.helpText();
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
-    const QString usage = QStringLiteral("Użycie: etikora [opcje] [PLIK.etk]");
+    const QString usage = QStringLiteral("Użycie: etikora [opcje] [PLIK.etk]\n"
+                                         "       etikora --raport PRODUKT.etk RAPORT.pdf");
     text = usage + (lineEnd < 0 ? QString() : text.mid(lineEnd));
     text.replace(QStringLiteral("Options:"), QStringLiteral("Opcje:"));
     text.replace(QStringLiteral("Arguments:"), QStringLiteral("Argumenty:"));

@@ -12,11 +12,13 @@ struct CommandLine
         Run, // start the window, opening productPath when one is given
         ShowVersion, // print the version and stop
         ShowHelp, // print the usage and stop
+        WriteReport, // write the report of productPath to reportPath, no window
         Fail, // print message and the usage to standard error and stop
     };
 
     Action action = Action::Run;
     QString productPath; // as given, relative to the working folder or absolute
+    QString reportPath; // WriteReport: the PDF file, as given
     QString message;
 };
 

@@ -7,6 +7,45 @@
 
 namespace etikora {
 
+namespace {
+
+// A number of the outline as a link writes it: decimal digits only, from 1;
+// 0 when it is anything else.
+int outlineNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return 0;
+    int number = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return number;
+}
+
+void selectOutlineItem(QStringView place, LinkDecision &decision)
+{
+    const qsizetype dot = place.indexOf(QLatin1Char('.'));
+    const int group = outlineNumber(dot < 0 ? place : place.left(dot));
+    const int question = dot < 0 ? -1 : outlineNumber(place.mid(dot + 1));
+    if (group < 1 || question == 0)
+        return;
+    decision.select = true;
+    decision.target = place.toString();
+    decision.group = group - 1;
+    decision.question = question < 0 ? -1 : question - 1;
+}
+
+} // namespace
+
+QString questionLinkHref(int group, int question)
+{
+    if (question < 0)
+        return QStringLiteral("#Q:%1").arg(group + 1);
+    return QStringLiteral("#Q:%1.%2").arg(group + 1).arg(question + 1);
+}
+
 LinkDecision decideLink(const QString &url)
 {
     LinkDecision decision;
@@ -25,6 +64,8 @@ LinkDecision decideLink(const QString &url)
         } else if (fragment.startsWith(QLatin1StringView("D:"))) {
             decision.action = LinkDecision::Action::Document;
             decision.target = fragment.mid(2);
+        } else if (fragment.startsWith(QLatin1StringView("Q:"))) {
+            selectOutlineItem(QStringView(fragment).mid(2), decision);
         }
     } else if (url.startsWith(QLatin1StringView("http:"))) {
         decision.action = LinkDecision::Action::WebAddress;

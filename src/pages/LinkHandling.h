@@ -25,12 +25,28 @@ struct LinkDecision
     // The footnote's element name, the document's name relative to the Docs
     // folder (as written, not decoded or trimmed), or the whole web address.
     QString target;
+    // A link that selects an outline item (questionLinkHref): select is set,
+    // action stays None, and group and question give the item's position,
+    // counted from 0 (question -1 for the group item).
+    bool select = false;
+    int group = -1;
+    int question = -1;
 };
+
+// The href of a link that selects an outline item (the summary page's links):
+// "#Q:" and the group's number, for a question a "." and its number, both
+// counted from 1 as the outline shows them ("#Q:3", "#Q:3.2"). group and
+// question count from 0; question < 0 names the group item. A footnote
+// fragment starts with "P" and a document fragment with "D:", so these never
+// clash with them.
+QString questionLinkHref(int group, int question);
 
 // Decides about the navigation to url, as the view reports it: only
 // "about:blank" (exactly) goes ahead; the text after the first "#" names a
 // footnote ("P...") or a document ("D:name"); an address without "#" that
-// starts with "http:" goes to the browser.
+// starts with "http:" goes to the browser. A fragment "Q:" with a group
+// number and optionally "." and a question number (decimal, from 1, nothing
+// else) selects that outline item; any other "Q:" fragment does nothing.
 LinkDecision decideLink(const QString &url);
 
 // The footnote element of current named name: the last of its child nodes

@@ -17,6 +17,21 @@ struct NumberingContext
     int parentPosition = 0; // position of the parent group item (level 1 only)
 };
 
+// How the renderer writes footnote, picture and document tokens.
+enum class TokenStyle {
+    // A question's own page: footnotes and documents are links the window
+    // acts on, pictures come from the application's img folder.
+    Page,
+    // A page that gathers texts of several questions: a footnote belongs to
+    // its question's element, not to the one selected, so it is written as a
+    // plain superscript label; the rest as on a question's page.
+    Summary,
+    // Paper: footnotes as plain labels, documents as their caption, pictures
+    // of the img folder embedded in the page (nothing is loaded from a file);
+    // a picture that is not there is left out.
+    Print,
+};
+
 // Translates the line-based question-text markup into HTML lines. Nothing is
 // escaped: text outside the tokens reaches the page as written.
 class MarkupRenderer
@@ -25,6 +40,8 @@ public:
     // listCloseTags is the window's stack of closing-tag lines of open lists;
     // it is empty between renderings. appDir ends with a separator.
     MarkupRenderer(QStringList &listCloseTags, QString appDir, NumberingContext numbering);
+
+    void setTokenStyle(TokenStyle style) { m_tokenStyle = style; }
 
     // The pre-pass for group and question texts: the first line becomes a
     // depth-1 numbered item, unindented marker lines get two spaces.
@@ -52,10 +69,12 @@ private:
     // The HTML that stands for one token of the kind opening with the text
     // between the opening sequence and the closing character.
     QString tokenReplacement(const QString &opening, QStringView inner) const;
+    QString embeddedPicture(QStringView name) const;
 
     QStringList &m_listCloseTags;
     QString m_appDir;
     NumberingContext m_numbering;
+    TokenStyle m_tokenStyle = TokenStyle::Page;
 };
 
 } // namespace etikora

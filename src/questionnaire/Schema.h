@@ -15,6 +15,10 @@ inline constexpr QLatin1StringView kQuestion("Question");
 // The text of a group or question; its first line is the item's title.
 inline constexpr QLatin1StringView kText("Text");
 
+// The title of the questionnaire, an optional attribute of the document
+// element (<Produkt Tytul="…">).
+inline constexpr QLatin1StringView kQuestionnaireTitle("Tytul");
+
 inline constexpr QLatin1StringView kAnswer("Answer");
 inline constexpr QLatin1StringView kInfoName("InfoName");
 inline constexpr QLatin1StringView kInfoValue("InfoValue");

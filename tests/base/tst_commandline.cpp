@@ -19,24 +19,46 @@ void CommandLineTest::argumentsChooseWhatToDo_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("action");
     QTest::addColumn<QString>("productPath");
+    QTest::addColumn<QString>("reportPath");
 
     using Action = CommandLine::Action;
-    QTest::newRow("nothing starts the window") << QStringList() << int(Action::Run) << QString();
-    QTest::newRow("a product file") << QStringList { QStringLiteral("Dżem truskawkowy.etk") }
-                                    << int(Action::Run) << QStringLiteral("Dżem truskawkowy.etk");
-    QTest::newRow("a name starting with a dash after --") << QStringList { QStringLiteral("--"),
-        QStringLiteral("-x.etk") } << int(Action::Run) << QStringLiteral("-x.etk");
+    const QString none;
+    QTest::newRow("nothing starts the window") << QStringList() << int(Action::Run) << none << none;
+    QTest::newRow("a product file")
+        << QStringList { QStringLiteral("Dżem truskawkowy.etk") } << int(Action::Run)
+        << QStringLiteral("Dżem truskawkowy.etk") << none;
+    QTest::newRow("a name starting with a dash after --")
+        << QStringList { QStringLiteral("--"), QStringLiteral("-x.etk") } << int(Action::Run)
+        << QStringLiteral("-x.etk") << none;
     QTest::newRow("version") << QStringList { QStringLiteral("--version") }
-                             << int(Action::ShowVersion) << QString();
+                             << int(Action::ShowVersion) << none << none;
     QTest::newRow("version wins over a file")
         << QStringList { QStringLiteral("a.etk"), QStringLiteral("-v") } << int(Action::ShowVersion)
-        << QString();
+        << none << none;
     QTest::newRow("help") << QStringList { QStringLiteral("--help") } << int(Action::ShowHelp)
-                          << QString();
+                          << none << none;
     QTest::newRow("unknown option")
-        << QStringList { QStringLiteral("--drukuj") } << int(Action::Fail) << QString();
+        << QStringList { QStringLiteral("--drukuj") } << int(Action::Fail) << none << none;
     QTest::newRow("two files") << QStringList { QStringLiteral("a.etk"), QStringLiteral("b.etk") }
-                               << int(Action::Fail) << QString();
+                               << int(Action::Fail) << none << none;
+    QTest::newRow("report of a product") << QStringList { QStringLiteral("--raport"),
+        QStringLiteral("Dżem.etk"), QStringLiteral("raporty/Dżem.pdf") }
+                                         << int(Action::WriteReport) << QStringLiteral("Dżem.etk")
+                                         << QStringLiteral("raporty/Dżem.pdf");
+    QTest::newRow("report with the PDF named first")
+        << QStringList { QStringLiteral("r.pdf"), QStringLiteral("--raport=p.etk") }
+        << int(Action::WriteReport) << QStringLiteral("p.etk") << QStringLiteral("r.pdf");
+    QTest::newRow("report without its PDF")
+        << QStringList { QStringLiteral("--raport"), QStringLiteral("p.etk") } << int(Action::Fail)
+        << none << none;
+    QTest::newRow("report with two PDFs") << QStringList { QStringLiteral("--raport"),
+        QStringLiteral("p.etk"), QStringLiteral("a.pdf"), QStringLiteral("b.pdf") }
+                                          << int(Action::Fail) << none << none;
+    QTest::newRow("report without anything")
+        << QStringList { QStringLiteral("--raport") } << int(Action::Fail) << none << none;
+    QTest::newRow("help wins over a report") << QStringList { QStringLiteral("--raport"),
+        QStringLiteral("p.etk"), QStringLiteral("r.pdf"), QStringLiteral("-h") }
+                                             << int(Action::ShowHelp) << none << none;
 }
 
 void CommandLineTest::argumentsChooseWhatToDo()
@@ -44,20 +66,24 @@ void CommandLineTest::argumentsChooseWhatToDo()
     QFETCH(QStringList, arguments);
     QFETCH(int, action);
     QFETCH(QString, productPath);
+    QFETCH(QString, reportPath);
 
     arguments.prepend(QStringLiteral("etikora"));
     const CommandLine command = parseCommandLine(arguments);
     QCOMPARE(int(command.action), action);
     QCOMPARE(command.productPath, productPath);
+    QCOMPARE(command.reportPath, reportPath);
     QCOMPARE(command.message.isEmpty(), action != int(CommandLine::Action::Fail));
 }
 
 void CommandLineTest::helpNamesTheProgramAndItsOptions()
 {
     const QString help = commandLineHelp();
-    QVERIFY2(
-        help.startsWith(QStringLiteral("Użycie: etikora [opcje] [PLIK.etk]\n")), qPrintable(help));
-    for (const char *part : { "--help", "--version", "PLIK.etk", "Opcje:", "Argumenty:" })
+    QVERIFY2(help.startsWith(QStringLiteral("Użycie: etikora [opcje] [PLIK.etk]\n"
+                                            "       etikora --raport PRODUKT.etk RAPORT.pdf\n")),
+        qPrintable(help));
+    for (const char *part :
+        { "--help", "--version", "--raport <PRODUKT.etk>", "PLIK.etk", "Opcje:", "Argumenty:" })
         QVERIFY2(help.contains(QLatin1String(part)), part);
     QCOMPARE(versionLine(), QStringLiteral("Etikora 1.0.0.07"));
 }

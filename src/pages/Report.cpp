@@ -1,0 +1,234 @@
+#include "Report.h"
+
+#include "InfoPage.h"
+#include "Markup.h"
+#include "Summary.h"
+
+#include "base/Blanks.h"
+#include "base/TextFile.h"
+#include "questionnaire/Schema.h"
+
+namespace etikora {
+
+namespace {
+
+// Print style: black text on white, NIE told apart by weight and a frame,
+// not by colour alone.
+const char kReportHead[] = R"html(<!DOCTYPE html>
+<html lang="pl">
+<head>
+<meta charset="utf-8">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'">
+<title>Raport weryfikacji etykiety</title>
+<style>
+@page { size: A4; margin: 16mm 15mm 18mm 15mm; }
+html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+body {
+  margin: 0;
+  font-family: "DejaVu Sans", Tahoma, Verdana, sans-serif;
+  font-size: 9.5pt;
+  line-height: 1.35;
+  color: #000;
+  background: #fff;
+}
+h1 { margin: 0 0 4mm 0; font-size: 17pt; border-bottom: 1.5pt solid #000; padding-bottom: 2mm; }
+h2 { margin: 6mm 0 2mm 0; font-size: 12pt; border-bottom: 0.5pt solid #000; padding-bottom: 1mm;
+     break-after: avoid; }
+h3 { margin: 4mm 0 1.5mm 0; font-size: 10.5pt; break-after: avoid; }
+p { margin: 1mm 0; }
+table { border-collapse: collapse; width: 100%; }
+table.details th, table.fields th { text-align: left; vertical-align: top; width: 34%;
+  padding: 0.8mm 3mm 0.8mm 0; font-weight: bold; }
+table.details td, table.fields td { vertical-align: top; padding: 0.8mm 0; white-space: pre-wrap; }
+p.counts { margin: 4mm 0; padding: 2mm 3mm; border: 1pt solid #000; font-weight: bold; font-size: 11pt; }
+table.answers { margin-top: 1mm; }
+table.answers th { text-align: left; border-bottom: 1pt solid #000; padding: 1mm 2mm; }
+table.answers td { vertical-align: top; padding: 0.7mm 2mm; border-bottom: 0.3pt solid #888; }
+table.answers thead { display: table-header-group; }
+table.answers tr { break-inside: avoid; }
+table.answers td.number { white-space: nowrap; width: 10mm; }
+table.answers td.answer { white-space: nowrap; width: 27mm; }
+table.answers tr.group td { font-weight: bold; padding-top: 2mm; border-bottom: 0.8pt solid #000; }
+table.answers tr.no td { font-weight: bold; }
+table.answers tr.no td.answer { border: 1.2pt solid #000; color: #b00000; }
+table.answers tr.none td.answer { font-style: italic; }
+div.fault { margin: 0 0 3mm 0; padding: 1.5mm 3mm; border-left: 2.5pt solid #000; break-inside: avoid; }
+div.fault p.question { font-weight: bold; }
+div.remark { margin: 1mm 0 0 0; }
+div.remark ol, div.remark ul { margin: 0.5mm 0; padding-left: 6mm; }
+div.remark img { max-width: 100%; height: auto; }
+sup.przypis { font-size: 7pt; }
+p.none { font-style: italic; }
+div.signature { margin-top: 12mm; break-inside: avoid; font-size: 10.5pt; line-height: 2.2; }
+div.signature span { margin-right: 8mm; white-space: nowrap; }
+</style>
+</head>
+<body>
+)html";
+
+QString escaped(const QString &text)
+{
+    return escapeInfoText(text);
+}
+
+// Lines of a field's value as escaped text joined by line breaks.
+QString valueHtml(const QString &value)
+{
+    QString html;
+    const QStringList lines = splitLines(value);
+    for (const QString &line : lines) {
+        if (!html.isEmpty())
+            html += QLatin1StringView("<br/>");
+        html += escaped(line);
+    }
+    return html;
+}
+
+QString answerCell(const VerifiedQuestion &question)
+{
+    switch (question.kind) {
+    case AnswerKind::Yes:
+        return QStringLiteral("TAK");
+    case AnswerKind::No:
+        return QStringLiteral("NIE ✗");
+    case AnswerKind::None:
+        return QStringLiteral("brak odpowiedzi");
+    case AnswerKind::Other:
+        break;
+    }
+    return QStringLiteral("„") + escaped(question.answer) + QStringLiteral("”");
+}
+
+QLatin1StringView rowClass(AnswerKind kind)
+{
+    switch (kind) {
+    case AnswerKind::No:
+        return QLatin1StringView(" class='no'");
+    case AnswerKind::None:
+        return QLatin1StringView(" class='none'");
+    default:
+        return QLatin1StringView();
+    }
+}
+
+void addDetails(QString &html, const ReportDetails &details)
+{
+    html += QLatin1StringView("<h1>Raport weryfikacji etykiety</h1>\n<table class='details'>\n");
+    html += QStringLiteral("<tr><th>Plik produktu:</th><td>%1</td></tr>\n")
+                .arg(escaped(details.productFileName));
+    html += QStringLiteral("<tr><th>Data raportu:</th><td>%1</td></tr>\n")
+                .arg(details.createdAt.toString(QStringLiteral("dd.MM.yyyy, HH:mm")));
+    html += QStringLiteral("<tr><th>Kwestionariusz:</th><td>%1</td></tr>\n</table>\n")
+                .arg(escaped(details.questionnaireTitle));
+}
+
+void addFields(QString &html, const Verification &verification)
+{
+    html += QLatin1StringView("<h2>Informacje o produkcie</h2>\n");
+    if (verification.informationFields.empty()) {
+        html += QStringLiteral("<p class='none'>Kwestionariusz nie ma pól informacyjnych.</p>\n");
+        return;
+    }
+    html += QLatin1StringView("<table class='fields'>\n");
+    for (const InformationField &field : verification.informationFields) {
+        html += QLatin1StringView("<tr><th>");
+        html += escaped(field.name);
+        html += QLatin1StringView(":</th><td>");
+        html += valueHtml(field.value);
+        html += QLatin1StringView("</td></tr>\n");
+    }
+    html += QLatin1StringView("</table>\n");
+}
+
+void addAnswerTable(QString &html, const Verification &verification)
+{
+    html += QStringLiteral("<h2>Odpowiedzi</h2>\n<table class='answers'>\n<thead><tr>"
+                           "<th>Nr</th><th>Pytanie</th><th>Odpowiedź</th></tr></thead>\n"
+                           "<tbody>\n");
+    for (const VerifiedGroup &group : verification.groups) {
+        const QString groupNumber = QString::number(group.number);
+        html += QLatin1StringView("<tr class='group'><td class='number'>");
+        html += groupNumber;
+        html += QLatin1StringView(".</td><td colspan='2'>");
+        html += escaped(group.title);
+        html += QLatin1StringView("</td></tr>\n");
+        for (const VerifiedQuestion &question : group.questions) {
+            html += QLatin1StringView("<tr");
+            html += rowClass(question.kind);
+            html += QLatin1StringView("><td class='number'>");
+            html += groupNumber;
+            html += QLatin1Char('.');
+            html += QString::number(question.number);
+            html += QLatin1StringView("</td><td>");
+            html += escaped(question.title);
+            html += QLatin1StringView("</td><td class='answer'>");
+            html += answerCell(question);
+            html += QLatin1StringView("</td></tr>\n");
+        }
+    }
+    html += QLatin1StringView("</tbody>\n</table>\n");
+}
+
+void addFaults(QString &html, const Verification &verification, const ReportDetails &details)
+{
+    html += QStringLiteral("<h2>Niezgodności do poprawienia</h2>\n");
+    if (verification.nonCompliances.empty()) {
+        html += QStringLiteral("<p class='none'>Brak niezgodności.</p>\n");
+        return;
+    }
+    QStringList listCloseTags;
+    int shownGroup = -1;
+    for (const QuestionPlace &place : verification.nonCompliances) {
+        const VerifiedGroup &group = verification.group(place);
+        const VerifiedQuestion &question = verification.question(place);
+        if (place.group != shownGroup) {
+            shownGroup = place.group;
+            html += QStringLiteral("<h3>%1. %2</h3>\n").arg(group.number).arg(escaped(group.title));
+        }
+        html += QStringLiteral("<div class='fault'>\n<p class='question'>%1.%2. %3 – NIE</p>\n")
+                    .arg(group.number)
+                    .arg(question.number)
+                    .arg(escaped(question.title));
+        QStringList remark;
+        MarkupRenderer renderer(listCloseTags, details.appDir, { place.question, 1, place.group });
+        renderer.setTokenStyle(TokenStyle::Print);
+        renderer.renderTextLines(splitLines(question.remark), remark, RemarkText);
+        if (!remark.isEmpty()) {
+            html += QLatin1StringView("<div class='remark'>\n");
+            html += remark.join(QLatin1Char('\n'));
+            html += QLatin1StringView("\n</div>\n");
+        }
+        html += QLatin1StringView("</div>\n");
+    }
+}
+
+} // namespace
+
+QString questionnaireTitle(const XmlNode &rootElement)
+{
+    const QString title = rootElement.attributeText(Schema::kQuestionnaireTitle);
+    const QStringView trimmed = trimBlanks(title);
+    if (!trimmed.isEmpty())
+        return trimmed.toString();
+    return QStringLiteral("Rozporządzenie (UE) nr 1169/2011");
+}
+
+QString buildReportHtml(const Verification &verification, const ReportDetails &details)
+{
+    QString html;
+    html.reserve(qsizetype(verification.counts.total) * 160 + 8192);
+    html += QString::fromUtf8(kReportHead);
+    addDetails(html, details);
+    addFields(html, verification);
+    html += QLatin1StringView("<p class='counts'>");
+    html += countsText(verification.counts);
+    html += QLatin1StringView("</p>\n");
+    addAnswerTable(html, verification);
+    addFaults(html, verification, details);
+    html += QStringLiteral("<div class='signature'><span>Sprawdził(a): ……………………………</span>"
+                           "<span>Data: ……………………</span><span>Podpis: ……………………………</span></div>\n"
+                           "</body>\n</html>\n");
+    return html;
+}
+
+} // namespace etikora

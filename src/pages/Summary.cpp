@@ -1,0 +1,124 @@
+#include "Summary.h"
+
+#include "InfoPage.h"
+#include "LinkHandling.h"
+#include "Markup.h"
+
+#include "base/TextFile.h"
+
+namespace etikora {
+
+namespace {
+
+QString questionLink(const Verification &verification, const QuestionPlace &place)
+{
+    const VerifiedGroup &group = verification.group(place);
+    const VerifiedQuestion &question = verification.question(place);
+    return QStringLiteral(
+        "<a class='summaryitem' href='%1'><span class='summarynumber'>%2.%3.</span> "
+        "%4</a>")
+        .arg(questionLinkHref(place.group, place.question))
+        .arg(group.number)
+        .arg(question.number)
+        .arg(escapeInfoText(question.title));
+}
+
+void addInformationFields(const Verification &verification, QStringList &body)
+{
+    if (verification.informationFields.empty())
+        return;
+    body.append(QStringLiteral("<table class='summaryinfo'>"));
+    for (const InformationField &field : verification.informationFields) {
+        const QStringList lines = splitLines(field.value);
+        QString value;
+        for (const QString &line : lines) {
+            if (!value.isEmpty())
+                value += QLatin1StringView("<br/>");
+            value += escapeInfoText(line);
+        }
+        if (value.isEmpty())
+            value = QStringLiteral("<span class='summaryempty'>nie wypełniono</span>");
+        body.append(QStringLiteral("<tr><th>%1:</th><td>%2</td></tr>")
+                        .arg(escapeInfoText(field.name), value));
+    }
+    body.append(QStringLiteral("</table>"));
+}
+
+void addNonCompliances(const Verification &verification, QStringList &body,
+    QStringList &listCloseTags, const QString &appDir)
+{
+    body.append(QStringLiteral("<h2 class='summary'>Niezgodności do poprawienia</h2>"));
+    if (verification.nonCompliances.empty()) {
+        body.append(QStringLiteral("<p class='summarynone'>Brak niezgodności.</p>"));
+        return;
+    }
+    int shownGroup = -1;
+    for (const QuestionPlace &place : verification.nonCompliances) {
+        if (place.group != shownGroup) {
+            shownGroup = place.group;
+            const VerifiedGroup &group = verification.group(place);
+            body.append(
+                QStringLiteral("<p class='summarygroup'><a class='summaryitem' "
+                               "href='%1'><span class='summarynumber'>%2.</span> %3</a></p>")
+                    .arg(questionLinkHref(place.group, -1))
+                    .arg(group.number)
+                    .arg(escapeInfoText(group.title)));
+        }
+        body.append(QStringLiteral("<p class='summaryquestion summaryno'>")
+            + questionLink(verification, place) + QStringLiteral("</p>"));
+
+        // The remark is markup like on the question's page. Its footnotes
+        // belong to the question's element, not to the one selected when the
+        // summary is shown, so they are written as plain references here.
+        QStringList remark;
+        MarkupRenderer renderer(listCloseTags, appDir, { place.question, 1, place.group });
+        renderer.setTokenStyle(TokenStyle::Summary);
+        renderer.renderTextLines(
+            splitLines(verification.question(place).remark), remark, RemarkText);
+        if (!remark.isEmpty()) {
+            body.append(
+                QStringLiteral("<table class='answer summaryremark'><tr><td class='answer'>"));
+            body.append(remark);
+            body.append(QStringLiteral("</td></tr></table>"));
+        }
+    }
+}
+
+void addUnanswered(const Verification &verification, QStringList &body)
+{
+    body.append(QStringLiteral("<h2 class='summary'>Pytania bez odpowiedzi</h2>"));
+    if (verification.unanswered.empty()) {
+        body.append(QStringLiteral("<p class='summarynone'>Wszystkie pytania mają odpowiedź.</p>"));
+        return;
+    }
+    for (const QuestionPlace &place : verification.unanswered) {
+        body.append(QStringLiteral("<p class='summaryquestion'>")
+            + questionLink(verification, place) + QStringLiteral("</p>"));
+    }
+}
+
+} // namespace
+
+QString countsText(const VerificationCounts &counts)
+{
+    return QStringLiteral("Odpowiedzi: %1 z %2 · Niezgodności: %3")
+        .arg(counts.answered)
+        .arg(counts.total)
+        .arg(counts.nonCompliant);
+}
+
+QStringList buildSummaryBody(
+    const Verification &verification, QStringList &listCloseTags, const QString &appDir)
+{
+    QStringList body;
+    body.reserve(int(verification.nonCompliances.size() * 4 + verification.unanswered.size()) + 16);
+    body.append(QStringLiteral("<p class='infotitle'>Podsumowanie weryfikacji</p>"));
+    addInformationFields(verification, body);
+    body.append(QStringLiteral("<p class='summarycounts'>") + countsText(verification.counts)
+        + QStringLiteral("</p>"));
+    addNonCompliances(verification, body, listCloseTags, appDir);
+    addUnanswered(verification, body);
+    return body;
+}
+
+} // namespace etikora

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "questionnaire/Verification.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace etikora {
+
+// "Odpowiedzi: 37 z 90 · Niezgodności: 3"
+QString countsText(const VerificationCounts &counts);
+
+// The body of the summary page, framed by buildPage like every page: the
+// product's information fields, the counts, every NIE answer under its group
+// with its remark rendered through the markup, then the questions still
+// without an answer. Every group and question is a link that selects it
+// (questionLinkHref). Product texts that are not markup are escaped.
+// listCloseTags and appDir are the renderer's (MarkupRenderer).
+QStringList buildSummaryBody(
+    const Verification &verification, QStringList &listCloseTags, const QString &appDir);
+
+} // namespace etikora

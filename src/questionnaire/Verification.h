@@ -1,0 +1,97 @@
+#pragma once
+
+#include "document/ProductDocument.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace etikora {
+
+// What an answer says about the label. TAK means met or not applicable, NIE a
+// non-compliance; any other non-empty text (a file edited by hand) counts as
+// answered but not as a fault.
+enum class AnswerKind { None, Yes, No, Other };
+
+AnswerKind answerKindOf(const QString &answer);
+
+// The first line of an element's display text, after blank lines before it,
+// with blanks stripped from both ends: the title of a group or question,
+// uncut (the outline's caption cuts it).
+QString itemTitle(const XmlNode &element);
+
+struct VerifiedQuestion
+{
+    int number = 0; // 1-based within its group, as the outline numbers it
+    QString title;
+    QString answer; // the Answer attribute as written
+    AnswerKind kind = AnswerKind::None;
+    // For a NIE answer the text of the question's remark element for it
+    // (AnsNO); empty otherwise or when the question has none.
+    QString remark;
+};
+
+struct VerifiedGroup
+{
+    int number = 0; // 1-based, as the outline numbers it
+    QString title;
+    std::vector<VerifiedQuestion> questions;
+};
+
+// A group's information field: its label and the user's text.
+struct InformationField
+{
+    QString name;
+    QString value;
+
+    bool operator==(const InformationField &) const = default;
+};
+
+struct VerificationCounts
+{
+    int answered = 0; // questions with any non-empty answer
+    int total = 0; // all questions
+    int nonCompliant = 0; // questions answered NIE
+
+    bool operator==(const VerificationCounts &) const = default;
+};
+
+// A place in the verification: 0-based group and question indexes, which are
+// the outline's positions too.
+struct QuestionPlace
+{
+    int group = 0;
+    int question = 0;
+
+    bool operator==(const QuestionPlace &) const = default;
+};
+
+// The outcome of a product's verification, gathered in one walk over its
+// document in outline order. Nothing is added to the document.
+struct Verification
+{
+    std::vector<VerifiedGroup> groups;
+    // Every child element of the document element with a non-empty InfoName,
+    // in document order, as the product information window lists them.
+    std::vector<InformationField> informationFields;
+    VerificationCounts counts;
+    // The questions answered NIE and those without an answer, in outline order.
+    std::vector<QuestionPlace> nonCompliances;
+    std::vector<QuestionPlace> unanswered;
+
+    const VerifiedGroup &group(const QuestionPlace &place) const
+    {
+        return groups[size_t(place.group)];
+    }
+    const VerifiedQuestion &question(const QuestionPlace &place) const
+    {
+        return group(place).questions[size_t(place.question)];
+    }
+};
+
+// Walks the document element's Group children and their Question children.
+// A remark element whose content is not plain text fails as reading it for
+// the question's page does (AppError).
+Verification gatherVerification(const XmlNode &rootElement);
+
+} // namespace etikora

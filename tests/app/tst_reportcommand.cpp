@@ -1,0 +1,117 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString standardError;
+};
+
+// Runs the built program as a user would from a terminal without any display.
+Run runProgram(const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(ETIKORA_APP_EXECUTABLE), arguments);
+    Run run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+        { QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-") });
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestReportCommand : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writesTheReportWithoutAWindow();
+    void productThatDoesNotLoadFailsWithItsError();
+    void pdfThatCannotBeWrittenFails();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestReportCommand::writesTheReportWithoutAWindow()
+{
+    QFile shipped(QStringLiteral(ETIKORA_APP_DATA_DIR "/NewProduct.xml"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QByteArray product = shipped.readAll();
+    // The first question answered NIE.
+    product.replace(product.indexOf("Answer=\"\""), 9, "Answer=\"NO\"");
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("Miód lipowy.etk")), product));
+
+    const Run run = runProgram({ QStringLiteral("--raport"), QStringLiteral("Miód lipowy.etk"),
+                                   QStringLiteral("raport.pdf") },
+        m_dir.path());
+    QVERIFY2(run.status == 0, qPrintable(run.standardError));
+    const QString text = pdfText(m_dir.filePath(QStringLiteral("raport.pdf")));
+    for (const QString &part : { QStringLiteral("Raport weryfikacji etykiety"),
+             QStringLiteral("Miód lipowy.etk"), QStringLiteral("Niezgodności: 1"),
+             QStringLiteral("1.1. Czy produkt jest żywnością przeznaczoną"),
+             QStringLiteral("Odpowiedź NIE oznacza, że produkt leży poza zakresem"),
+             QStringLiteral("brak odpowiedzi") })
+        QVERIFY2(text.contains(part), qPrintable(part));
+}
+
+void TestReportCommand::productThatDoesNotLoadFailsWithItsError()
+{
+    QVERIFY(
+        writeFile(m_dir.filePath(QStringLiteral("zepsuty.etk")), "<Produkt><Group>\n</Produkt>"));
+    const Run run = runProgram({ QStringLiteral("--raport"), QStringLiteral("zepsuty.etk"),
+                                   QStringLiteral("zepsuty.pdf") },
+        m_dir.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.standardError.contains(QStringLiteral("Line: 2")), qPrintable(run.standardError));
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("zepsuty.pdf"))));
+
+    const Run missing = runProgram(
+        { QStringLiteral("--raport"), QStringLiteral("brak.etk"), QStringLiteral("brak.pdf") },
+        m_dir.path());
+    QCOMPARE(missing.status, 1);
+    QVERIFY2(missing.standardError.contains(QStringLiteral("brak.etk")),
+        qPrintable(missing.standardError));
+}
+
+void TestReportCommand::pdfThatCannotBeWrittenFails()
+{
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("ok.etk")),
+        "<Produkt><Group InfoName=''><Text>G</Text><Question Answer='YES'><Text>Q</Text>"
+        "</Question></Group></Produkt>"));
+    const Run run = runProgram({ QStringLiteral("--raport"), QStringLiteral("ok.etk"),
+                                   QStringLiteral("brak/folderu/r.pdf") },
+        m_dir.path());
+    QVERIFY(run.status != 0);
+    QVERIFY2(run.standardError.contains(QStringLiteral("r.pdf")), qPrintable(run.standardError));
+}
+
+QTEST_GUILESS_MAIN(TestReportCommand)
+#include "tst_reportcommand.moc"

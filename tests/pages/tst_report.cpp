@@ -1,0 +1,178 @@
+#include "pages/Report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace etikora;
+
+namespace {
+
+ProductDocument documentOf(const QByteArray &xml)
+{
+    ProductDocument document;
+    document.loadFromBytes(xml, QStringLiteral("test.xml"));
+    return document;
+}
+
+QString reportOf(const QByteArray &xml, const QString &appDir = QString())
+{
+    const ProductDocument document = documentOf(xml);
+    const XmlNode root = document.documentElement();
+    const ReportDetails details { QStringLiteral("dżem <1>.etk"),
+        QDateTime(QDate(2024, 3, 5), QTime(9, 7)), questionnaireTitle(root), appDir };
+    return buildReportHtml(gatherVerification(root), details);
+}
+
+// The report's table row of one question.
+QString rowOf(const QString &html, const QString &number)
+{
+    const QRegularExpression row(QStringLiteral("<tr[^>]*><td class='number'>")
+        + QRegularExpression::escape(number) + QStringLiteral("</td>.*</tr>"));
+    return row.match(html).captured(0);
+}
+
+const QByteArray kHostile
+    = "<Produkt>"
+      "<Group InfoName='Producent &lt;script&gt;' "
+      "InfoValue='&lt;img src=http://example.com/x.png&gt; &amp; Syn'>"
+      "<Text>&lt;script&gt;alert(1)&lt;/script&gt;</Text>"
+      "<Question Answer='NO'><Text>Czy &lt;img src=\"http://example.com/y\"&gt;?</Text>"
+      "<AnsNO>Zobacz [P1] i [D:quid.html|wykaz QUID].</AnsNO><P1>art. 9</P1>"
+      "</Question>"
+      "<Question Answer=''><Text>Czy data jest podana?</Text></Question>"
+      "<Question Answer='YES'><Text>Czy ilość netto jest podana?</Text></Question>"
+      "<Question Answer='a&lt;b'><Text>Ręcznie</Text></Question>"
+      "</Group></Produkt>";
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void productTextsStayText();
+    void everyQuestionHasItsAnswerInTheTable();
+    void namesTheFileDateCountsFaultsAndSignature();
+    void questionnaireTitleComesFromTheTemplate_data();
+    void questionnaireTitleComesFromTheTemplate();
+    void picturesAreEmbeddedOnlyFromTheImgFolder();
+};
+
+void TestReport::productTextsStayText()
+{
+    const QString html = reportOf(kHostile);
+    QVERIFY(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")));
+    QVERIFY(html.contains(QStringLiteral("&lt;img src=http://example.com/x.png&gt; &amp; Syn")));
+    QVERIFY(html.contains(QStringLiteral("Czy &lt;img src=\"http://example.com/y\"&gt;?")));
+    QVERIFY(html.contains(QStringLiteral("dżem &lt;1&gt;.etk")));
+    QVERIFY(!html.contains(QStringLiteral("<script")));
+    QVERIFY(!html.contains(QStringLiteral("<img")));
+    // Print has no links: the remark's footnote and document are plain text.
+    QVERIFY(!html.contains(QStringLiteral("<a ")));
+    QVERIFY(html.contains(QStringLiteral("Zobacz <sup class='przypis'>1</sup> i "
+                                         "<span class='dokument'>wykaz QUID</span>.")));
+    // Whatever the markup lets through, the document's own policy allows no
+    // script and no load but embedded pictures.
+    QVERIFY(html.contains(QStringLiteral("content=\"default-src 'none'; style-src 'unsafe-inline'; "
+                                         "img-src data:;")));
+    QVERIFY(html.contains(QStringLiteral("@page { size: A4;")));
+}
+
+void TestReport::everyQuestionHasItsAnswerInTheTable()
+{
+    const QString html = reportOf(kHostile);
+    QVERIFY(rowOf(html, QStringLiteral("1.1")).startsWith(QStringLiteral("<tr class='no'>")));
+    QVERIFY(rowOf(html, QStringLiteral("1.1")).contains(QStringLiteral(">NIE ✗</td>")));
+    QVERIFY(rowOf(html, QStringLiteral("1.2")).startsWith(QStringLiteral("<tr class='none'>")));
+    QVERIFY(rowOf(html, QStringLiteral("1.2"))
+                .contains(QStringLiteral("Czy data jest podana?</td><td class='answer'>brak "
+                                         "odpowiedzi</td>")));
+    QVERIFY(rowOf(html, QStringLiteral("1.3")).contains(QStringLiteral(">TAK</td>")));
+    // An answer written by hand is shown as written, escaped.
+    QVERIFY(rowOf(html, QStringLiteral("1.4")).contains(QStringLiteral(">„a&lt;b”</td>")));
+}
+
+void TestReport::namesTheFileDateCountsFaultsAndSignature()
+{
+    const QString html = reportOf(kHostile);
+    const QStringList expectedInOrder {
+        QStringLiteral("<h1>Raport weryfikacji etykiety</h1>"),
+        QStringLiteral("<th>Data raportu:</th><td>05.03.2024, 09:07</td>"),
+        QStringLiteral("<th>Producent &lt;script&gt;:</th>"),
+        QStringLiteral("<p class='counts'>Odpowiedzi: 3 z 4 · Niezgodności: 1</p>"),
+        QStringLiteral("<h2>Niezgodności do poprawienia</h2>"),
+        QStringLiteral("<h3>1. &lt;script&gt;alert(1)&lt;/script&gt;</h3>"),
+        QStringLiteral("1.1. Czy &lt;img"),
+        QStringLiteral("Sprawdził(a): "),
+        QStringLiteral("Podpis: "),
+    };
+    qsizetype from = 0;
+    for (const QString &part : expectedInOrder) {
+        const qsizetype at = html.indexOf(part, from);
+        QVERIFY2(at >= 0, qPrintable(part));
+        from = at + part.size();
+    }
+
+    const QString clean = reportOf("<Produkt><Group InfoName=''><Text>G</Text>"
+                                   "<Question Answer='YES'><Text>Q</Text></Question>"
+                                   "</Group></Produkt>");
+    QVERIFY(clean.contains(QStringLiteral("<p class='none'>Brak niezgodności.</p>")));
+}
+
+void TestReport::questionnaireTitleComesFromTheTemplate_data()
+{
+    QTest::addColumn<QByteArray>("root");
+    QTest::addColumn<QString>("title");
+
+    const QString regulation = QStringLiteral("Rozporządzenie (UE) nr 1169/2011");
+    QTest::newRow("no attribute") << QByteArray("<Produkt>") << regulation;
+    QTest::newRow("blank attribute") << QByteArray("<Produkt Tytul='  '>") << regulation;
+    QTest::newRow("the template's title")
+        << QByteArray("<Produkt Tytul=' Etykieta miodu &lt;v2&gt; '>")
+        << QStringLiteral("Etykieta miodu <v2>");
+}
+
+void TestReport::questionnaireTitleComesFromTheTemplate()
+{
+    QFETCH(QByteArray, root);
+    QFETCH(QString, title);
+
+    const QByteArray xml
+        = root + "<Group InfoName=''><Text>Pierwsza grupa</Text></Group></Produkt>";
+    const ProductDocument document = documentOf(xml);
+    QCOMPARE(questionnaireTitle(document.documentElement()), title);
+    QVERIFY(reportOf(xml).contains(QStringLiteral("<th>Kwestionariusz:</th><td>")
+        + title.toHtmlEscaped() + QStringLiteral("</td>")));
+}
+
+void TestReport::picturesAreEmbeddedOnlyFromTheImgFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("app/img")));
+    const QByteArray png
+        = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYGD4D"
+                                 "wABBAEAwS2OUAAAAABJRU5ErkJggg==");
+    for (const QString &name : { QStringLiteral("app/img/a.png"), QStringLiteral("secret.png") }) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(png);
+    }
+    const QString appDir = dir.filePath(QStringLiteral("app")) + QLatin1Char('/');
+    const QString html = reportOf("<Produkt><Group InfoName=''><Text>G</Text>"
+                                  "<Question Answer='NO'><Text>Q</Text>"
+                                  "<AnsNO>[G:a.png]\n[G:../../secret.png]\n[G:brak.png]</AnsNO>"
+                                  "</Question></Group></Produkt>",
+        appDir);
+    QCOMPARE(html.count(QStringLiteral("<img ")), 1);
+    QVERIFY(html.contains(
+        QStringLiteral("<img src='data:image/png;base64,") + QString::fromLatin1(png.toBase64())));
+    QVERIFY(!html.contains(dir.path()));
+}
+
+QTEST_GUILESS_MAIN(TestReport)
+#include "tst_report.moc"

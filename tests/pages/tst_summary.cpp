@@ -1,0 +1,130 @@
+#include "pages/LinkHandling.h"
+#include "pages/Summary.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace etikora;
+
+namespace {
+
+ProductDocument documentOf(const QByteArray &xml)
+{
+    ProductDocument document;
+    document.loadFromBytes(xml, QStringLiteral("test.xml"));
+    return document;
+}
+
+QString summaryOf(const QByteArray &xml)
+{
+    const ProductDocument document = documentOf(xml);
+    QStringList listCloseTags;
+    const QStringList body = buildSummaryBody(
+        gatherVerification(document.documentElement()), listCloseTags, QStringLiteral("/app/"));
+    // The renderer's stack of open lists is empty between renderings.
+    if (!listCloseTags.isEmpty())
+        return QStringLiteral("lists left open");
+    return body.join(QLatin1Char('\n'));
+}
+
+const QByteArray kProduct
+    = "<Produkt>"
+      "<Group InfoName='Nazwa &lt;b&gt;' InfoValue='Dżem &amp; konfitura&#10;wiśniowa'>"
+      "<Text>Nazwa</Text>"
+      "<Question Answer='YES'><Text>Czy nazwa jest podana?</Text></Question>"
+      "<Question Answer='NO'><Text>Czy &lt;script&gt;alert(1)&lt;/script&gt;?\nopis</Text>"
+      "<AnsNO>Popraw nazwę.[P1]\n  - krok pierwszy\n[D:quid.html|QUID]</AnsNO>"
+      "<P1>art. 17</P1></Question>"
+      "</Group>"
+      "<Group InfoName=''><Text>Alergeny</Text>"
+      "<Question Answer=''><Text>Czy alergeny są wyróżnione?</Text></Question>"
+      "<Question Answer='NO'><Text>Czy jest wykaz?</Text></Question>"
+      "</Group></Produkt>";
+
+} // namespace
+
+class TestSummary : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listsFieldsCountsFaultsAndOpenQuestionsInOrder();
+    void productTextsAreEscapedAndRemarksRendered();
+    void everyLinkSelectsAnItemOrOpensADocument();
+    void saysSoWhenNothingIsWrongOrOpen();
+};
+
+void TestSummary::listsFieldsCountsFaultsAndOpenQuestionsInOrder()
+{
+    const QString html = summaryOf(kProduct);
+    const QStringList expectedInOrder {
+        QStringLiteral("<th>Nazwa &lt;b&gt;:</th><td>Dżem &amp; konfitura<br/>wiśniowa</td>"),
+        QStringLiteral("<p class='summarycounts'>Odpowiedzi: 3 z 4 · Niezgodności: 2</p>"),
+        QStringLiteral("Niezgodności do poprawienia"),
+        QStringLiteral("href='#Q:1'><span class='summarynumber'>1.</span> Nazwa</a>"),
+        QStringLiteral("href='#Q:1.2'><span class='summarynumber'>1.2.</span> Czy"),
+        QStringLiteral("Popraw nazwę."),
+        QStringLiteral("href='#Q:2'><span class='summarynumber'>2.</span> Alergeny</a>"),
+        QStringLiteral("href='#Q:2.2'><span class='summarynumber'>2.2.</span> Czy jest wykaz?</a>"),
+        QStringLiteral("Pytania bez odpowiedzi"),
+        QStringLiteral("href='#Q:2.1'><span class='summarynumber'>2.1.</span> Czy alergeny są "
+                       "wyróżnione?</a>"),
+    };
+    qsizetype from = 0;
+    for (const QString &part : expectedInOrder) {
+        const qsizetype at = html.indexOf(part, from);
+        QVERIFY2(at >= 0, qPrintable(part + QStringLiteral("\n---\n") + html));
+        from = at + part.size();
+    }
+    // A TAK answer is neither a fault nor open.
+    QVERIFY(!html.contains(QStringLiteral("#Q:1.1'")));
+}
+
+void TestSummary::productTextsAreEscapedAndRemarksRendered()
+{
+    const QString html = summaryOf(kProduct);
+    QVERIFY(html.contains(QStringLiteral("Czy &lt;script&gt;alert(1)&lt;/script&gt;?</a>")));
+    QVERIFY(!html.contains(QStringLiteral("<script")));
+    // The remark goes through the markup: its list, its document link, and
+    // its footnote as a plain label, since the popup would look for it in
+    // whichever element is selected.
+    QVERIFY(html.contains(QStringLiteral("<ol class='ol2'>")));
+    QVERIFY(html.contains(QStringLiteral("<a href='#D:quid.html'>QUID</a>")));
+    QVERIFY(html.contains(QStringLiteral("<sup class='przypis'>1</sup>")));
+    QVERIFY(!html.contains(QStringLiteral("#P1")));
+}
+
+void TestSummary::everyLinkSelectsAnItemOrOpensADocument()
+{
+    const QString html = summaryOf(kProduct);
+    const QRegularExpression href(QStringLiteral("href='([^']*)'"));
+    int selections = 0;
+    for (auto match = href.globalMatch(html); match.hasNext();) {
+        const LinkDecision decision = decideLink(match.next().captured(1));
+        if (decision.select) {
+            ++selections;
+            QVERIFY(decision.group >= 0 && decision.group < 2);
+            QVERIFY(decision.question >= -1 && decision.question < 2);
+        } else {
+            QCOMPARE(decision.action, LinkDecision::Action::Document);
+        }
+    }
+    // Two group headers, two faults, one open question.
+    QCOMPARE(selections, 5);
+}
+
+void TestSummary::saysSoWhenNothingIsWrongOrOpen()
+{
+    const QString html = summaryOf("<Produkt><Group InfoName=''><Text>G</Text>"
+                                   "<Question Answer='YES'><Text>Q</Text></Question>"
+                                   "<Question Answer='INNA'><Text>R</Text></Question>"
+                                   "</Group></Produkt>");
+    QVERIFY(html.contains(QStringLiteral("Odpowiedzi: 2 z 2 · Niezgodności: 0")));
+    QVERIFY(html.contains(QStringLiteral("<p class='summarynone'>Brak niezgodności.</p>")));
+    QVERIFY(html.contains(
+        QStringLiteral("<p class='summarynone'>Wszystkie pytania mają odpowiedź.</p>")));
+    QVERIFY(!html.contains(QStringLiteral("summaryinfo")));
+}
+
+QTEST_GUILESS_MAIN(TestSummary)
+#include "tst_summary.moc"

@@ -1,0 +1,140 @@
+#include "questionnaire/Verification.h"
+
+#include <QTest>
+
+using namespace etikora;
+
+Q_DECLARE_METATYPE(VerificationCounts)
+
+namespace {
+
+using Places = QList<QuestionPlace>;
+
+ProductDocument documentOf(const QByteArray &xml)
+{
+    ProductDocument document;
+    document.loadFromBytes(xml, QStringLiteral("test.xml"));
+    return document;
+}
+
+QByteArray question(const char *answer, const QByteArray &extra = QByteArray())
+{
+    return "<Question Answer='" + QByteArray(answer) + "'><Text>Pytanie " + answer
+        + "\ndruga linia</Text>" + extra + "</Question>";
+}
+
+Places placesOf(const std::vector<QuestionPlace> &places)
+{
+    return Places(places.begin(), places.end());
+}
+
+} // namespace
+
+class TestVerification : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void answersAreCountedAndSorted_data();
+    void answersAreCountedAndSorted();
+    void groupsQuestionsAndFieldsKeepOutlineOrder();
+    void remarkOfANieAnswerIsReadWithoutChangingTheDocument();
+};
+
+void TestVerification::answersAreCountedAndSorted_data()
+{
+    QTest::addColumn<QByteArray>("groups");
+    QTest::addColumn<VerificationCounts>("counts");
+    QTest::addColumn<Places>("nonCompliances");
+    QTest::addColumn<Places>("unanswered");
+
+    const QByteArray open = "<Group InfoName=''><Text>Grupa</Text>";
+    const QByteArray close = "</Group>";
+
+    QTest::newRow("no answers") << open + question("") + question("") + close + open + question("")
+            + close << VerificationCounts { 0, 3, 0 }
+                                << Places() << Places { { 0, 0 }, { 0, 1 }, { 1, 0 } };
+    QTest::newRow("all TAK") << open + question("YES") + question("YES") + close
+                             << VerificationCounts { 2, 2, 0 } << Places() << Places();
+    QTest::newRow("mixed") << open + question("YES") + question("NO") + close + open + question("")
+            + question("NO") + close
+                           << VerificationCounts { 3, 4, 2 } << Places { { 0, 1 }, { 1, 1 } }
+                           << Places { { 1, 0 } };
+    QTest::newRow("a hand-edited answer is answered, not a fault")
+        << open + question("MAYBE") + question("no") + question("") + close
+        << VerificationCounts { 2, 3, 0 } << Places() << Places { { 0, 2 } };
+    QTest::newRow("a group without questions counts nothing")
+        << open + close + open + question("NO") + close << VerificationCounts { 1, 1, 1 }
+        << Places { { 1, 0 } } << Places();
+    QTest::newRow("no groups") << QByteArray() << VerificationCounts { 0, 0, 0 } << Places()
+                               << Places();
+}
+
+void TestVerification::answersAreCountedAndSorted()
+{
+    QFETCH(QByteArray, groups);
+    QFETCH(VerificationCounts, counts);
+    QFETCH(Places, nonCompliances);
+    QFETCH(Places, unanswered);
+
+    const ProductDocument document = documentOf("<Produkt>" + groups + "</Produkt>");
+    const Verification verification = gatherVerification(document.documentElement());
+    QCOMPARE(verification.counts, counts);
+    QCOMPARE(placesOf(verification.nonCompliances), nonCompliances);
+    QCOMPARE(placesOf(verification.unanswered), unanswered);
+    for (const QuestionPlace &place : nonCompliances)
+        QCOMPARE(verification.question(place).kind, AnswerKind::No);
+    for (const QuestionPlace &place : unanswered)
+        QCOMPARE(verification.question(place).kind, AnswerKind::None);
+}
+
+void TestVerification::groupsQuestionsAndFieldsKeepOutlineOrder()
+{
+    // Other elements between groups and questions neither take a number nor
+    // shift the ones after them; information fields come from every child of
+    // the document element that names one, as the information window lists them.
+    const ProductDocument document
+        = documentOf("<Produkt><Info InfoName='Producent' InfoValue='Zakład &amp; Syn'/>"
+                     "<Group InfoName='Nazwa żywności' InfoValue='Dżem&#10;wiśniowy'>"
+                     "<Text>\n  Nazwa żywności  \nopis</Text><P1>przypis</P1>"
+            + question("YES") + "<Uwaga/>" + question("MAYBE")
+            + "</Group><!-- x --><Group InfoName=''><Text>Alergeny</Text>" + question("NO")
+            + "</Group></Produkt>");
+    const Verification verification = gatherVerification(document.documentElement());
+
+    QCOMPARE(verification.groups.size(), size_t(2));
+    const VerifiedGroup &first = verification.groups[0];
+    QCOMPARE(first.number, 1);
+    QCOMPARE(first.title, QStringLiteral("Nazwa żywności"));
+    QCOMPARE(first.questions.size(), size_t(2));
+    QCOMPARE(first.questions[1].number, 2);
+    QCOMPARE(first.questions[1].title, QStringLiteral("Pytanie MAYBE"));
+    QCOMPARE(first.questions[1].answer, QStringLiteral("MAYBE"));
+    QCOMPARE(first.questions[1].kind, AnswerKind::Other);
+    QCOMPARE(verification.groups[1].number, 2);
+    QCOMPARE(verification.groups[1].title, QStringLiteral("Alergeny"));
+
+    const std::vector<InformationField> expected {
+        { QStringLiteral("Producent"), QStringLiteral("Zakład & Syn") },
+        { QStringLiteral("Nazwa żywności"), QStringLiteral("Dżem\nwiśniowy") },
+    };
+    QCOMPARE(verification.informationFields, expected);
+}
+
+void TestVerification::remarkOfANieAnswerIsReadWithoutChangingTheDocument()
+{
+    const ProductDocument document = documentOf("<Produkt><Group InfoName=''><Text>G</Text>"
+        + question("NO", "<AnsYES>dobrze</AnsYES><AnsNO>Popraw [P1] nazwę.\nI datę.</AnsNO>")
+        + question("NO") + question("YES", "<AnsYES>dobrze</AnsYES>") + "</Group></Produkt>");
+    const QByteArray before = document.serialize();
+    const Verification verification = gatherVerification(document.documentElement());
+
+    QCOMPARE(verification.question({ 0, 0 }).remark, QStringLiteral("Popraw [P1] nazwę.\nI datę."));
+    QCOMPARE(verification.question({ 0, 1 }).remark, QString());
+    // The remark of a TAK answer is no fault's remark.
+    QCOMPARE(verification.question({ 0, 2 }).remark, QString());
+    QCOMPARE(document.serialize(), before);
+}
+
+QTEST_GUILESS_MAIN(TestVerification)
+#include "tst_verification.moc"
