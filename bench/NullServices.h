@@ -24,6 +24,7 @@ public:
     void showError(QWidget *, const QString &text) override { errors.append(text); }
     QString chooseFileToOpen(QWidget *, const FileDialogRequest &) override { return {}; }
     QString chooseFileToSave(QWidget *, const FileDialogRequest &) override { return {}; }
+    bool choosePrinter(QWidget *, QPrinter *) override { return false; }
 };
 
 class NullOpener final : public ShellOpener

@@ -134,6 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case LinkDecision::Action::WebAddress:
         fuzzCheck(decision.target == url, "a web address was changed");
         break;
+    case LinkDecision::Action::Select:
+        fuzzCheck(decision.group >= 0 && decision.question >= -1,
+            "an outline link names a place before the first item");
+        {
+            const LinkDecision again
+                = decideLink(questionLinkHref(decision.group, decision.question));
+            fuzzCheck(again.group == decision.group && again.question == decision.question,
+                "the link written for an outline item names another item");
+        }
+        break;
     }
 
     // The paths functions on their own, with the input as a document name.

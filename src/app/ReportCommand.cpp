@@ -2,10 +2,9 @@
 
 #include "base/AppError.h"
 #include "base/AppPaths.h"
-#include "document/ProductDocument.h"
 #include "htmlview/ReportPrinter.h"
 #include "pages/Report.h"
-#include "questionnaire/Outline.h"
+#include "questionnaire/ProductSession.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -34,20 +33,15 @@ void chooseReportPlatform()
 int writeReportCommand(const QString &productPath, const QString &reportPath)
 {
     const QString product = QDir::current().absoluteFilePath(productPath);
+    ProductSession session;
+    if (!session.open(product)) {
+        printError(errorBoxText(session.errorString()));
+        return 1;
+    }
     QString html;
     try {
-        ProductDocument document;
-        document.load(product);
-        const XmlNode root = document.documentElement();
-        // The window refuses a product without groups the same way.
-        if (OutlineIndex(root).groupCount() == 0) {
-            throw AppError(
-                QStringLiteral("Plik „%1” nie zawiera żadnej grupy pytań (elementów Group)")
-                    .arg(QDir::toNativeSeparators(product)));
-        }
-        const ReportDetails details { QFileInfo(product).fileName(), QDateTime::currentDateTime(),
-            questionnaireTitle(root), applicationFolder() };
-        html = buildReportHtml(gatherVerification(root), details);
+        html = buildProductReport(
+            session.rootElement(), product, QDateTime::currentDateTime(), applicationFolder());
     } catch (const std::exception &error) {
         printError(errorBoxText(exceptionMessage(error)));
         return 1;

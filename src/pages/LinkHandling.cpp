@@ -31,7 +31,7 @@ void selectOutlineItem(QStringView place, LinkDecision &decision)
     const int question = dot < 0 ? -1 : outlineNumber(place.mid(dot + 1));
     if (group < 1 || question == 0)
         return;
-    decision.select = true;
+    decision.action = LinkDecision::Action::Select;
     decision.target = place.toString();
     decision.group = group - 1;
     decision.question = question < 0 ? -1 : question - 1;

@@ -18,6 +18,7 @@ struct LinkDecision
         Footnote, // show the footnote named target in the popup
         Document, // open the file target of the Docs folder
         WebAddress, // open target in the default browser
+        Select, // select the outline item at group and question
     };
 
     bool cancel = true;
@@ -25,10 +26,8 @@ struct LinkDecision
     // The footnote's element name, the document's name relative to the Docs
     // folder (as written, not decoded or trimmed), or the whole web address.
     QString target;
-    // A link that selects an outline item (questionLinkHref): select is set,
-    // action stays None, and group and question give the item's position,
-    // counted from 0 (question -1 for the group item).
-    bool select = false;
+    // The outline item a Select names, counted from 0 (question -1 for the
+    // group item).
     int group = -1;
     int question = -1;
 };

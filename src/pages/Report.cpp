@@ -8,6 +8,8 @@
 #include "base/TextFile.h"
 #include "questionnaire/Schema.h"
 
+#include <QFileInfo>
+
 namespace etikora {
 
 namespace {
@@ -229,6 +231,14 @@ QString buildReportHtml(const Verification &verification, const ReportDetails &d
                            "<span>Data: ……………………</span><span>Podpis: ……………………………</span></div>\n"
                            "</body>\n</html>\n");
     return html;
+}
+
+QString buildProductReport(const XmlNode &root, const QString &productName,
+    const QDateTime &createdAt, const QString &appDir)
+{
+    const ReportDetails details { QFileInfo(productName).fileName(), createdAt,
+        questionnaireTitle(root), appDir };
+    return buildReportHtml(gatherVerification(root), details);
 }
 
 } // namespace etikora

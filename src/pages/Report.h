@@ -31,4 +31,9 @@ struct ReportDetails
 // embedded pictures, so nothing a product holds can fetch or run anything.
 QString buildReportHtml(const Verification &verification, const ReportDetails &details);
 
+// The report of the product whose document element is root, named after the
+// file name part of productName, made at createdAt.
+QString buildProductReport(const XmlNode &root, const QString &productName,
+    const QDateTime &createdAt, const QString &appDir);
+
 } // namespace etikora

@@ -1,5 +1,6 @@
 #include "OutlineModel.h"
 #include "Schema.h"
+#include "Verification.h"
 
 namespace etikora {
 
@@ -13,9 +14,27 @@ constexpr quintptr kGroupId = 0;
 
 OutlineMark questionMark(const QString &answer)
 {
-    if (!isAnswered(answer))
+    switch (answerKindOf(answer)) {
+    case AnswerKind::None:
         return OutlineMark::Open;
-    return answer == Schema::kNo ? OutlineMark::Fault : OutlineMark::Done;
+    case AnswerKind::No:
+        return OutlineMark::Fault;
+    case AnswerKind::Yes:
+    case AnswerKind::Other:
+        break;
+    }
+    return OutlineMark::Done;
+}
+
+QString completionMessage(int faults)
+{
+    QString message = QStringLiteral("Koniec – etykieta zweryfikowana.");
+    if (faults > 0) {
+        message += QStringLiteral("\n\nNiezgodności do poprawienia: %1 – lista w menu Pytanie › "
+                                  "Podsumowanie.")
+                       .arg(faults);
+    }
+    return message;
 }
 
 OutlineModel::OutlineModel(QObject *parent)
@@ -122,6 +141,20 @@ OutlineMark OutlineModel::mark(const OutlinePosition &position) const
     if (position.isGroup())
         return groupMark(position.group);
     return m_marks[size_t(position.group)].questions[size_t(position.question)];
+}
+
+std::optional<OutlinePosition> OutlineModel::firstOpenQuestion() const
+{
+    for (int g = 0; g < int(m_marks.size()); ++g) {
+        const GroupMarks &group = m_marks[size_t(g)];
+        if (group.unanswered == 0)
+            continue;
+        for (int q = 0; q < int(group.questions.size()); ++q) {
+            if (group.questions[size_t(q)] == OutlineMark::Open)
+                return OutlinePosition { g, q };
+        }
+    }
+    return std::nullopt;
 }
 
 OutlineMark OutlineModel::groupMark(int group) const

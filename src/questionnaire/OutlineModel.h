@@ -16,6 +16,11 @@ enum class OutlineMark : std::uint8_t {
     Fault, // answered NIE (a group: every question answered, one at least NIE)
 };
 
+// What the user is told once every question has an answer: the first line
+// always, and with faults a paragraph naming how many and where they are
+// listed.
+QString completionMessage(int faults);
+
 // The mark of a question with this Answer: Open without one, Fault for NO,
 // Done for YES and for any other value a hand-edited file may hold.
 OutlineMark questionMark(const QString &answer);
@@ -54,6 +59,10 @@ public:
     int faultCount() const { return m_faultCount; }
     // Every question answered: no item is marked open.
     bool isComplete() const { return m_answeredCount == m_questionTotal; }
+    // The first question without an answer in outline order; none when all
+    // are answered. Groups whose questions are all answered are passed over
+    // by their counts.
+    std::optional<OutlinePosition> firstOpenQuestion() const;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;

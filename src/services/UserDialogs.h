@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 namespace etikora {
@@ -35,6 +36,8 @@ public:
     virtual QString chooseFileToOpen(QWidget *parent, const FileDialogRequest &request) = 0;
     // The chosen file to write (replacing asked for), or empty when cancelled.
     virtual QString chooseFileToSave(QWidget *parent, const FileDialogRequest &request) = 0;
+    // The platform's print dialog for printer; false when cancelled.
+    virtual bool choosePrinter(QWidget *parent, QPrinter *printer) = 0;
 };
 
 } // namespace etikora

@@ -44,6 +44,16 @@ MainCommands createMainCommands(QWidget *owner)
             ctrlShift(Qt::Key_D), 6 },
         { &MainCommands::withdraw, "withdrawAction", QStringLiteral("&Wycofaj odpowiedź"),
             QString(), ctrlShift(Qt::Key_W), -1 },
+        { &MainCommands::summary, "summaryAction", QStringLiteral("P&odsumowanie"),
+            QStringLiteral("Podsumowanie weryfikacji"), ctrlShift(Qt::Key_P), 9 },
+        { &MainCommands::firstOpen, "firstOpenAction",
+            QStringLiteral("Przejdź do &pierwszego bez odpowiedzi"), QString(),
+            ctrlShift(Qt::Key_U), -1 },
+        { &MainCommands::printReport, "printReportAction", QStringLiteral("&Drukuj raport..."),
+            QStringLiteral("Drukuj raport weryfikacji"), ctrl(Qt::Key_P), -1 },
+        { &MainCommands::exportReport, "exportReportAction",
+            QStringLiteral("&Eksportuj raport do PDF..."),
+            QStringLiteral("Zapisz raport weryfikacji w pliku PDF"), QKeySequence(), -1 },
     };
     MainCommands made;
     for (const Command &command : commands) {

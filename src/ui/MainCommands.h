@@ -22,6 +22,10 @@ struct MainCommands
     QAction *answerNo = nullptr;
     QAction *next = nullptr;
     QAction *withdraw = nullptr;
+    QAction *summary = nullptr;
+    QAction *firstOpen = nullptr;
+    QAction *printReport = nullptr;
+    QAction *exportReport = nullptr;
 };
 
 // Makes the commands as actions of owner, whose shortcuts work anywhere in

@@ -54,6 +54,10 @@ MainToolBar::MainToolBar(const ToolBarCommands &commands, QWidget *parent)
     addButton(m_documentsButton);
     addCommand(commands.productInfo);
     addGap();
+    QToolButton *summary = addCommand(commands.summary);
+    // Its caption is longer than the others'.
+    summary->setFixedWidth(std::max(kButtonSize.width(),
+        summary->fontMetrics().horizontalAdvance(commands.summary->iconText()) + 12));
 }
 
 QToolButton *MainToolBar::addButton(QToolButton *button)

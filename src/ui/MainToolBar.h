@@ -15,11 +15,12 @@ struct ToolBarCommands
     QAction *save = nullptr;
     QAction *saveAs = nullptr; // under the save button's arrow
     QAction *productInfo = nullptr;
+    QAction *summary = nullptr;
 };
 
 // The main window's tool bar: New, Open, Save with Save As under its arrow,
-// the Documents button with its menu of reference documents, and the product
-// information, on a silver gradient.
+// the Documents button with its menu of reference documents, the product
+// information and the summary, on a silver gradient.
 class MainToolBar : public QToolBar
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "Pictures.h"
 #include "ProductFiles.h"
 #include "RecentFilesMenu.h"
+#include "ReportCommands.h"
 #include "Style.h"
 #include "base/AppError.h"
 #include "base/AppPaths.h"
@@ -17,6 +18,7 @@
 #include "htmlview/HtmlView.h"
 #include "htmlview/PageView.h"
 #include "pages/LinkHandling.h"
+#include "pages/Summary.h"
 #include "questionnaire/NodeText.h"
 #include "questionnaire/ProductSession.h"
 #include "questionnaire/Schema.h"
@@ -44,6 +46,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 
 namespace etikora {
 
@@ -96,11 +99,13 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     createControls();
     createMenus();
     m_toolBar = new MainToolBar({ m_commands.newProduct, m_commands.open, m_commands.save,
-                                    m_commands.saveAs, m_commands.productInfo },
+                                    m_commands.saveAs, m_commands.productInfo, m_commands.summary },
         this);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
-    // The client area holds the tool bar; the menu bar stands above it.
-    resize(922, 656 + menuBar()->sizeHint().height());
+    createStatusBar();
+    // The client area holds the tool bar; the menu bar stands above it and
+    // the status bar below.
+    resize(922, 656 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -117,6 +122,9 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_aboutWindow->setObjectName(QStringLiteral("aboutWindow"));
     m_pageLinks
         = new PageLinks(m_appDir, m_services.opener, m_services.dialogs, m_footnotePopup, this);
+    connect(m_pageLinks, &PageLinks::selectRequested, this, &MainWindow::showItem);
+    m_reports = new ReportCommands(m_session, m_services.dialogs, m_appDir, this);
+    m_reports->setCommitEdits([this] { commitInfoField(); });
     guarded([this] {
         m_pageLinks->fillDocumentsMenus({ m_toolBar->documentsPopup(), m_documentsMenu });
     });
@@ -139,6 +147,10 @@ void MainWindow::connectCommands()
         { m_commands.answerNo, [this] { answer(Schema::kNo); } },
         { m_commands.next, [this] { selectNext(); } },
         { m_commands.withdraw, [this] { withdrawAnswer(); } },
+        { m_commands.firstOpen, [this] { selectFirstOpen(); } },
+        { m_commands.summary, [this] { showSummaryPage(); } },
+        { m_commands.printReport, [this] { m_reports->printReport(); } },
+        { m_commands.exportReport, [this] { m_reports->exportReport(); } },
     };
     for (const auto &[action, handler] : handlers)
         connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
@@ -151,16 +163,41 @@ void MainWindow::createMenus()
         { m_commands.newProduct, m_commands.open, m_commands.save, m_commands.saveAs });
     plik->addMenu(m_files->createRecentMenu(plik));
     plik->addSeparator();
+    plik->addActions({ m_commands.printReport, m_commands.exportReport });
+    plik->addSeparator();
     plik->addAction(m_commands.close);
 
     QMenu *pytanie = menuBar()->addMenu(QStringLiteral("P&ytanie"));
     pytanie->addActions(
         { m_commands.answerYes, m_commands.answerNo, m_commands.next, m_commands.withdraw });
+    pytanie->addSeparator();
+    pytanie->addActions({ m_commands.summary, m_commands.firstOpen });
 
     QMenu *dodatki = menuBar()->addMenu(QStringLiteral("&Dodatki"));
     m_documentsMenu = dodatki->addMenu(commandIcon(7), QStringLiteral("Dokumenty"));
     m_documentsMenu->setObjectName(QStringLiteral("documentsMenu"));
     dodatki->addActions({ m_commands.productInfo, m_commands.update, m_commands.about });
+}
+
+void MainWindow::createStatusBar()
+{
+    // The progress stands at the right, where the commands' hints do not
+    // cover it.
+    m_progressLabel = new QLabel(this);
+    m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->addPermanentWidget(m_progressLabel);
+    connect(m_session->outline(), &OutlineModel::countsChanged, this, &MainWindow::updateProgress);
+    updateProgress();
+}
+
+void MainWindow::updateProgress()
+{
+    const OutlineModel *model = outline();
+    m_progressLabel->setVisible(m_session->isOpen());
+    m_progressLabel->setText(m_session->isOpen()
+            ? countsText({ model->answeredCount(), model->questionTotal(), model->faultCount() })
+            : QString());
 }
 
 void MainWindow::createControls()
@@ -293,7 +330,9 @@ void MainWindow::updateDocumentCommands()
     const bool open = m_session->isOpen();
     m_commands.save->setEnabled(open);
     m_commands.saveAs->setEnabled(open);
-    m_commands.productInfo->setEnabled(open);
+    for (QAction *action : { m_commands.productInfo, m_commands.summary, m_commands.firstOpen,
+             m_commands.printReport, m_commands.exportReport })
+        action->setEnabled(open);
     if (open) {
         const bool question = currentIndex().isValid() && !currentPosition().isGroup();
         updateAnswerCommands(
@@ -388,7 +427,7 @@ void MainWindow::answer(const QString &answer)
         throw;
     }
     if (outline()->isComplete())
-        m_services.dialogs->showMessage(this, QStringLiteral("Koniec – etykieta zweryfikowana."));
+        m_services.dialogs->showMessage(this, completionMessage(outline()->faultCount()));
 }
 
 void MainWindow::selectNext()
@@ -397,6 +436,21 @@ void MainWindow::selectNext()
         return;
     if (const auto next = outline()->outlineIndex().next(currentPosition()))
         select(*next);
+}
+
+void MainWindow::showItem(const OutlinePosition &position)
+{
+    // The item may be selected already, with another page shown.
+    if (currentIndex() == outline()->indexOf(position))
+        showItemPage(false);
+    else
+        select(position);
+}
+
+void MainWindow::selectFirstOpen()
+{
+    if (const auto open = outline()->firstOpenQuestion())
+        select(*open);
 }
 
 void MainWindow::withdrawAnswer()
@@ -435,6 +489,16 @@ void MainWindow::showStartPage()
     m_splitter->handle(1)->setVisible(false);
     m_pageArea->setAnswerBarVisible(false);
     loadPageIntoView(m_pageArea->pageView(), buildStartPage(m_headHtml, m_appDir), m_appDir);
+}
+
+void MainWindow::showSummaryPage()
+{
+    if (!m_session->isOpen())
+        return;
+    commitInfoField();
+    const QStringList body
+        = buildSummaryBody(gatherVerification(m_session->rootElement()), m_listCloseTags, m_appDir);
+    loadPageIntoView(m_pageArea->pageView(), buildPage(m_headHtml, body), m_appDir);
 }
 
 void MainWindow::showItemPage(bool scrollToEnd)

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QModelIndex;
 class QSettings;
@@ -23,6 +24,7 @@ class OutlineModel;
 class OutlineView;
 class PageArea;
 class PageLinks;
+class ReportCommands;
 class ProductInfoDialog;
 class ProductSession;
 class ProductFiles;
@@ -80,6 +82,9 @@ private:
     void connectCommands();
     void createMenus();
     void createControls();
+    void createStatusBar();
+    // The progress line follows the open product's counts.
+    void updateProgress();
     void initialize();
     // Runs a handler; a failure it throws is shown in the error box.
     template <typename Handler> void guarded(Handler &&handler);
@@ -91,6 +96,10 @@ private:
     void showAbout();
     void answer(const QString &answer);
     void selectNext();
+    void selectFirstOpen();
+    // Selects the item at position, or shows its page again when it is
+    // selected already.
+    void showItem(const OutlinePosition &position);
     void withdrawAnswer();
 
     // Product layout.
@@ -111,11 +120,13 @@ private:
     // Pages.
     void showStartPage();
     void showItemPage(bool scrollToEnd);
+    void showSummaryPage();
 
     MainWindowServices m_services;
     ProductSession *m_session = nullptr;
     ProductFiles *m_files = nullptr;
     PageLinks *m_pageLinks = nullptr;
+    ReportCommands *m_reports = nullptr;
     MainCommands m_commands;
 
     // Controls.
@@ -124,6 +135,7 @@ private:
     OutlineView *m_outlineView = nullptr;
     PageArea *m_pageArea = nullptr;
     QMenu *m_documentsMenu = nullptr;
+    QLabel *m_progressLabel = nullptr;
 
     // Auxiliary windows, created hidden with the main window.
     FootnotePopup *m_footnotePopup = nullptr;

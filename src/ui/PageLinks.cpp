@@ -55,6 +55,9 @@ void PageLinks::follow(const QString &url, const XmlNode &shownElement, bool &ca
     case LinkDecision::Action::WebAddress:
         m_opener->open(decision.target);
         break;
+    case LinkDecision::Action::Select:
+        Q_EMIT selectRequested({ decision.group, decision.question });
+        break;
     }
 }
 

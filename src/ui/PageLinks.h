@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ProductDocument.h"
+#include "questionnaire/Outline.h"
 
 #include <QObject>
 
@@ -15,7 +16,8 @@ class UserDialogs;
 
 // What the links of the main window's pages and its documents menus do: a
 // footnote opens the popup, a document of Docs opens on the desktop, a web
-// address in the browser; a file that is not there is reported.
+// address in the browser, a link of the summary selects its outline item; a
+// file that is not there is reported.
 class PageLinks : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,10 @@ public:
     // Lists the files of Docs in each menu; an entry opens its file.
     void fillDocumentsMenus(const QList<QMenu *> &menus);
     void openDocument(const QString &fileName);
+
+Q_SIGNALS:
+    // A link asks for the outline item at position to be selected.
+    void selectRequested(const OutlinePosition &position);
 
 private:
     QString m_appDir;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 namespace etikora {
 
@@ -153,6 +154,12 @@ QString QtUserDialogs::chooseFileToOpen(QWidget *parent, const FileDialogRequest
 QString QtUserDialogs::chooseFileToSave(QWidget *parent, const FileDialogRequest &request)
 {
     return runFileDialog(parent, request, true);
+}
+
+bool QtUserDialogs::choosePrinter(QWidget *parent, QPrinter *printer)
+{
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace etikora

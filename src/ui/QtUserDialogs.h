@@ -14,6 +14,7 @@ public:
     void showError(QWidget *parent, const QString &text) override;
     QString chooseFileToOpen(QWidget *parent, const FileDialogRequest &request) override;
     QString chooseFileToSave(QWidget *parent, const FileDialogRequest &request) override;
+    bool choosePrinter(QWidget *parent, QPrinter *printer) override;
 };
 
 } // namespace etikora

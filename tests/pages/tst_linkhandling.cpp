@@ -96,52 +96,44 @@ void tst_LinkHandling::outlineLinks_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<Action>("action");
-    QTest::addColumn<bool>("select");
     QTest::addColumn<int>("group");
     QTest::addColumn<int>("question");
 
     const QString page = QStringLiteral("etikora-page://view/1/2");
-    QTest::newRow("question") << page + QStringLiteral("#Q:3.2") << Action::None << true << 2 << 1;
-    QTest::newRow("group") << page + QStringLiteral("#Q:12") << Action::None << true << 11 << -1;
+    QTest::newRow("question") << page + QStringLiteral("#Q:3.2") << Action::Select << 2 << 1;
+    QTest::newRow("group") << page + QStringLiteral("#Q:12") << Action::Select << 11 << -1;
     QTest::newRow("bare fragment as the view reports it")
-        << QStringLiteral("#Q:1.1") << Action::None << true << 0 << 0;
-    QTest::newRow("numbers count from 1")
-        << QStringLiteral("#Q:0.1") << Action::None << false << -1 << -1;
-    QTest::newRow("question 0 is nothing")
-        << QStringLiteral("#Q:1.0") << Action::None << false << -1 << -1;
-    QTest::newRow("empty place") << QStringLiteral("#Q:") << Action::None << false << -1 << -1;
-    QTest::newRow("dot without a question")
-        << QStringLiteral("#Q:2.") << Action::None << false << -1 << -1;
-    QTest::newRow("a third number")
-        << QStringLiteral("#Q:1.2.3") << Action::None << false << -1 << -1;
-    QTest::newRow("signs and blanks")
-        << QStringLiteral("#Q:+1. 2") << Action::None << false << -1 << -1;
+        << QStringLiteral("#Q:1.1") << Action::Select << 0 << 0;
+    QTest::newRow("numbers count from 1") << QStringLiteral("#Q:0.1") << Action::None << -1 << -1;
+    QTest::newRow("question 0 is nothing") << QStringLiteral("#Q:1.0") << Action::None << -1 << -1;
+    QTest::newRow("empty place") << QStringLiteral("#Q:") << Action::None << -1 << -1;
+    QTest::newRow("dot without a question") << QStringLiteral("#Q:2.") << Action::None << -1 << -1;
+    QTest::newRow("a third number") << QStringLiteral("#Q:1.2.3") << Action::None << -1 << -1;
+    QTest::newRow("signs and blanks") << QStringLiteral("#Q:+1. 2") << Action::None << -1 << -1;
     QTest::newRow("too large a number")
-        << QStringLiteral("#Q:99999999999.1") << Action::None << false << -1 << -1;
-    QTest::newRow("lower-case q") << QStringLiteral("#q:1.1") << Action::None << false << -1 << -1;
+        << QStringLiteral("#Q:99999999999.1") << Action::None << -1 << -1;
+    QTest::newRow("lower-case q") << QStringLiteral("#q:1.1") << Action::None << -1 << -1;
     QTest::newRow("without a hash it is no link of ours")
-        << QStringLiteral("Q:1.1") << Action::None << false << -1 << -1;
+        << QStringLiteral("Q:1.1") << Action::None << -1 << -1;
     QTest::newRow("a footnote named PQ:1 stays a footnote")
-        << QStringLiteral("#PQ:1") << Action::Footnote << false << -1 << -1;
+        << QStringLiteral("#PQ:1") << Action::Footnote << -1 << -1;
     QTest::newRow("a document named Q:1 stays a document")
-        << QStringLiteral("#D:Q:1") << Action::Document << false << -1 << -1;
+        << QStringLiteral("#D:Q:1") << Action::Document << -1 << -1;
 }
 
 void tst_LinkHandling::outlineLinks()
 {
     QFETCH(QString, url);
     QFETCH(Action, action);
-    QFETCH(bool, select);
     QFETCH(int, group);
     QFETCH(int, question);
 
     const LinkDecision decision = ::decideLink(url);
     QVERIFY(decision.cancel);
     QCOMPARE(decision.action, action);
-    QCOMPARE(decision.select, select);
     QCOMPARE(decision.group, group);
     QCOMPARE(decision.question, question);
-    if (select) {
+    if (action == Action::Select) {
         // The summary writes exactly the links that select these items.
         QVERIFY(url.endsWith(questionLinkHref(group, question)));
     }

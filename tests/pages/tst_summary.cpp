@@ -101,7 +101,7 @@ void TestSummary::everyLinkSelectsAnItemOrOpensADocument()
     int selections = 0;
     for (auto match = href.globalMatch(html); match.hasNext();) {
         const LinkDecision decision = decideLink(match.next().captured(1));
-        if (decision.select) {
+        if (decision.action == LinkDecision::Action::Select) {
             ++selections;
             QVERIFY(decision.group >= 0 && decision.group < 2);
             QVERIFY(decision.question >= -1 && decision.question < 2);

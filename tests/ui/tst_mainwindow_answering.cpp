@@ -3,6 +3,7 @@
 #include "questionnaire/NodeText.h"
 #include "support/FakeServices.h"
 #include "support/MainWindowAccess.h"
+#include "support/MainWindowHarness.h"
 #include "ui/FootnotePopup.h"
 #include "ui/MainWindow.h"
 
@@ -36,61 +37,16 @@ constexpr int kPageTimeout = 20000;
 
 const QString kCompleted = QStringLiteral("Koniec – etykieta zweryfikowana.");
 
-QString fixturePath(const QString &name)
+// The completion message when faults questions are answered NIE.
+QString completedWithFaults(int faults)
 {
-    return QStringLiteral(ETIKORA_TEST_DATA_DIR "/answering/") + name;
+    return kCompleted
+        + QStringLiteral("\n\nNiezgodności do poprawienia: %1 – lista w menu Pytanie › "
+                         "Podsumowanie.")
+              .arg(faults);
 }
 
-// A fresh application folder holding the page head, the start page, the
-// settings and the small questionnaire of these tests, with the window that
-// runs on it. prepareDocs fills the Docs folder before the window is created;
-// without it there is no Docs folder at all.
-class Harness
-{
-public:
-    explicit Harness(const std::function<void(QDir &)> &prepareDocs = {})
-    {
-        appDir = folder.path() + QLatin1Char('/');
-        const QString data = QStringLiteral(ETIKORA_APP_DATA_DIR "/");
-        for (const QString &name : { QStringLiteral("Head.html"), QStringLiteral("StartPage.html"),
-                 QStringLiteral("Params.conf") })
-            QFile::copy(data + name, appDir + name);
-        QFile::copy(fixturePath(QStringLiteral("NewProduct.xml")),
-            appDir + QStringLiteral("NewProduct.xml"));
-        if (prepareDocs) {
-            QDir root(appDir);
-            root.mkdir(QStringLiteral("Docs"));
-            QDir docs(appDir + QStringLiteral("Docs"));
-            prepareDocs(docs);
-        }
-        window = std::make_unique<MainWindow>(
-            MainWindowServices { appDir, &dialogs, &opener, nullptr });
-    }
-
-    // The product made from the questionnaire template.
-    void newProduct() { mainAction(*window, "newAction")->trigger(); }
-
-    // Opens a copy of a fixture product file, so that saving leaves the
-    // fixture as it is.
-    void openProduct(const QString &fixture)
-    {
-        const QString path = appDir + fixture;
-        QFile::copy(fixturePath(fixture), path);
-        dialogs.filesToOpen << path;
-        mainAction(*window, "openAction")->trigger();
-    }
-
-    QString docsPath(const QString &name) const
-    {
-        return appDir + QStringLiteral("Docs") + QDir::separator() + name;
-    }
-
-    QTemporaryDir folder;
-    QString appDir;
-    FakeDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
-};
+using Harness = MainWindowHarness;
 
 void writeFile(const QString &path)
 {
@@ -655,21 +611,25 @@ void MainWindowAnsweringTest::completionIsReportedOncePerCompletingAnswer()
     mainAction(window, "answerNoAction")->trigger(); // remark: stays on 2.2
     QCOMPARE(h.dialogs.messages, QStringList());
 
+    // The message names the NIE answers while there are any.
     select(window, 2, 0);
     mainAction(window, "answerYesAction")->trigger();
-    QCOMPARE(h.dialogs.messages, QStringList { kCompleted });
+    const QString first = completedWithFaults(2);
+    QCOMPARE(h.dialogs.messages, QStringList { first });
 
     select(window, 1, 1);
     mainAction(window, "withdrawAction")->trigger();
-    QCOMPARE(h.dialogs.messages, QStringList { kCompleted });
+    QCOMPARE(h.dialogs.messages, QStringList { first });
 
     mainAction(window, "answerYesAction")->trigger();
-    QCOMPARE(h.dialogs.messages, (QStringList { kCompleted, kCompleted }));
+    const QString second = completedWithFaults(1);
+    QCOMPARE(h.dialogs.messages, (QStringList { first, second }));
 
+    // Without NIE answers the first line stands alone.
     select(window, 0, 1);
     mainAction(window, "withdrawAction")->trigger();
-    mainAction(window, "answerNoAction")->trigger();
-    QCOMPARE(h.dialogs.messages, (QStringList { kCompleted, kCompleted, kCompleted }));
+    mainAction(window, "answerYesAction")->trigger();
+    QCOMPARE(h.dialogs.messages, (QStringList { first, second, kCompleted }));
     QCOMPARE(h.dialogs.errors, QStringList());
 }
 

@@ -422,10 +422,14 @@ void MainWindowFilesTest::menusListTheCommandsInOrder_data()
                           << QStringList { QStringLiteral("Nowy"), QStringLiteral("Otwórz"),
                                  QStringLiteral("Zapisz"), QStringLiteral("Zapisz jako..."),
                                  QStringLiteral("Ostatnio otwierane"), QStringLiteral("-"),
+                                 QStringLiteral("Drukuj raport..."),
+                                 QStringLiteral("Eksportuj raport do PDF..."), QStringLiteral("-"),
                                  QStringLiteral("Zamknij") };
     QTest::newRow("Pytanie") << 1
                              << QStringList { QStringLiteral("TAK"), QStringLiteral("NIE"),
-                                    QStringLiteral("Dalej"), QStringLiteral("Wycofaj odpowiedź") };
+                                    QStringLiteral("Dalej"), QStringLiteral("Wycofaj odpowiedź"),
+                                    QStringLiteral("-"), QStringLiteral("Podsumowanie"),
+                                    QStringLiteral("Przejdź do pierwszego bez odpowiedzi") };
     QTest::newRow("Dodatki") << 2
                              << QStringList { QStringLiteral("Dokumenty"),
                                     QStringLiteral("Informacje"),

@@ -4,6 +4,8 @@
 #include "services/ShellOpener.h"
 #include "services/UserDialogs.h"
 
+#include <QPrinter>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -57,7 +59,21 @@ public:
             onSaveDialog(request);
         return filesToSave.isEmpty() ? QString() : filesToSave.takeFirst();
     }
+    // Prints go to this PDF file; empty cancels the print dialog.
+    QString printToFile;
+    int printDialogs = 0;
+    bool choosePrinter(QWidget *, QPrinter *printer) override;
 };
+
+inline bool FakeDialogs::choosePrinter(QWidget *, QPrinter *printer)
+{
+    ++printDialogs;
+    if (printToFile.isEmpty())
+        return false;
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(printToFile);
+    return true;
+}
 
 // Records what would have been opened with the desktop.
 class RecordingOpener final : public ShellOpener

@@ -1,0 +1,298 @@
+#include "common/WebEngineTestMain.h"
+#include "htmlview/HtmlView.h"
+#include "support/MainWindowHarness.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+using namespace etikora;
+
+namespace {
+
+constexpr int kPageTimeout = 15000;
+
+QLabel *progressLabel(const MainWindow &window)
+{
+    return childOf<QLabel>(window, "progressLabel");
+}
+
+void trigger(const MainWindow &window, const char *action)
+{
+    mainAction(window, action)->trigger();
+}
+
+// The reddish pixels of an outline row as the view paints it: the cross of
+// a fault is red, the tick green and the open mark grey.
+int redPixels(QTreeView *view, const QModelIndex &index)
+{
+    const QImage row = view->viewport()->grab(view->visualRect(index)).toImage();
+    int red = 0;
+    for (int y = 0; y < row.height(); ++y) {
+        for (int x = 0; x < row.width(); ++x) {
+            const QColor c = row.pixelColor(x, y);
+            red += c.red() > 170 && c.green() < 100 && c.blue() < 100 ? 1 : 0;
+        }
+    }
+    return red;
+}
+
+// The page's visible text, fetched from the view.
+QString pageText(const HtmlView *view)
+{
+    QString text;
+    bool done = false;
+    view->fetchPlainText([&](const QString &t) {
+        text = t;
+        done = true;
+    });
+    // Empty when the view does not answer in time; callers poll again.
+    return QTest::qWaitFor([&] { return done; }, kPageTimeout) ? text : QString();
+}
+
+// Clicks the link of the page whose href is href, as a user would.
+bool clickLinkTo(const HtmlView *view, const QString &href)
+{
+    QVariant result;
+    bool done = false;
+    view->engineView()->page()->runJavaScript(
+        QStringLiteral("(function () {"
+                       "  var link = Array.from(document.querySelectorAll('a')).find("
+                       "      function (a) { return a.getAttribute('href') === '%1'; });"
+                       "  if (!link) return null;"
+                       "  link.scrollIntoView();"
+                       "  var r = link.getBoundingClientRect();"
+                       "  return [r.left + 4, r.top + r.height / 2];"
+                       "})()")
+            .arg(href),
+        QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
+            result = value;
+            done = true;
+        });
+    if (!QTest::qWaitFor([&] { return done; }, kPageTimeout))
+        return false;
+    const QVariantList point = result.toList();
+    QWidget *target = view->engineView()->focusProxy();
+    if (point.size() != 2 || !target)
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton, {},
+        QPoint(qRound(point.at(0).toDouble()), qRound(point.at(1).toDouble())));
+    return true;
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
+    if (!process.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class MainWindowVerificationTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void marksShowFaultsInTheOutline();
+    void statusBarCountsTheAnswers();
+    void summaryListsFaultsAndItsLinksSelectQuestions();
+    void firstOpenQuestionIsSelected();
+    void reportIsExportedAndPrinted();
+};
+
+void MainWindowVerificationTest::marksShowFaultsInTheOutline()
+{
+    MainWindowHarness h;
+    MainWindow &window = *h.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    h.newProduct();
+    QTreeView *outline = outlineView(window);
+    outline->expandAll();
+
+    h.select(1, 0);
+    trigger(window, "answerNoAction");
+    h.select(1, 1);
+    trigger(window, "answerYesAction");
+    h.select(0, 0);
+    trigger(window, "answerYesAction");
+    QApplication::processEvents();
+
+    // A NIE answer is a red cross, and so is its group once every question
+    // of it is answered; TAK stays a tick, open items the grey mark.
+    QVERIFY(redPixels(outline, itemAt(window, 1, 0)) > 10);
+    QVERIFY(redPixels(outline, itemAt(window, 1)) > 10);
+    QCOMPARE(redPixels(outline, itemAt(window, 1, 1)), 0);
+    QCOMPARE(redPixels(outline, itemAt(window, 0, 0)), 0);
+    QCOMPARE(redPixels(outline, itemAt(window, 0)), 0);
+    QCOMPARE(markOf(itemAt(window, 0)), OutlineMark::Open);
+    QCOMPARE(markOf(itemAt(window, 1)), OutlineMark::Fault);
+}
+
+void MainWindowVerificationTest::statusBarCountsTheAnswers()
+{
+    MainWindowHarness h;
+    MainWindow &window = *h.window;
+    QVERIFY(progressLabel(window));
+    // The start page shows no progress, and the commands of a product wait.
+    QVERIFY(!progressLabel(window)->isVisibleTo(&window));
+    for (const char *name :
+        { "summaryAction", "firstOpenAction", "printReportAction", "exportReportAction" })
+        QVERIFY2(!mainAction(window, name)->isEnabled(), name);
+
+    h.newProduct();
+    QVERIFY(progressLabel(window)->isVisibleTo(&window));
+    QCOMPARE(progressLabel(window)->text(), QStringLiteral("Odpowiedzi: 0 z 5 · Niezgodności: 0"));
+    for (const char *name :
+        { "summaryAction", "firstOpenAction", "printReportAction", "exportReportAction" })
+        QVERIFY2(mainAction(window, name)->isEnabled(), name);
+
+    h.select(0, 0);
+    trigger(window, "answerYesAction");
+    QCOMPARE(progressLabel(window)->text(), QStringLiteral("Odpowiedzi: 1 z 5 · Niezgodności: 0"));
+    h.select(1, 1);
+    trigger(window, "answerNoAction");
+    QCOMPARE(progressLabel(window)->text(), QStringLiteral("Odpowiedzi: 2 z 5 · Niezgodności: 1"));
+    trigger(window, "withdrawAction");
+    QCOMPARE(progressLabel(window)->text(), QStringLiteral("Odpowiedzi: 1 z 5 · Niezgodności: 0"));
+
+    // A product opened with answers counts them at once.
+    h.dialogs.answers << UserDialogs::Answer::No;
+    h.openProduct(QStringLiteral("outline.etk"));
+    QCOMPARE(h.dialogs.errors, QStringList());
+    QVERIFY(progressLabel(window)->text().startsWith(QStringLiteral("Odpowiedzi: ")));
+    const OutlineModel *model = outlineModel(window);
+    QCOMPARE(progressLabel(window)->text(),
+        QStringLiteral("Odpowiedzi: %1 z %2 · Niezgodności: %3")
+            .arg(model->answeredCount())
+            .arg(model->questionTotal())
+            .arg(model->faultCount()));
+    QVERIFY(model->faultCount() > 0);
+}
+
+void MainWindowVerificationTest::summaryListsFaultsAndItsLinksSelectQuestions()
+{
+    MainWindowHarness h;
+    MainWindow &window = *h.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    h.newProduct();
+    h.select(1, 1);
+    trigger(window, "answerNoAction");
+    h.select(0);
+
+    // The shortcut and the tool bar button show the summary.
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        pageText(pageView(window)).contains(QStringLiteral("Wyróżnij alergeny w wykazie.")),
+        kPageTimeout);
+    const QString summary = pageText(pageView(window));
+    QVERIFY2(summary.contains(QStringLiteral("Czy wyróżniono alergeny?")), qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("Czy etykieta jest czytelna?")), qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("Odpowiedzi: 1 z 5 · Niezgodności: 1")),
+        qPrintable(summary));
+    QVERIFY(toolBar(window));
+    bool hasButton = false;
+    for (const QToolButton *button : toolBar(window)->findChildren<QToolButton *>())
+        hasButton = hasButton || button->defaultAction() == mainAction(window, "summaryAction");
+    QVERIFY(hasButton);
+
+    // A question of the list selects that question.
+    QVERIFY(clickLinkTo(pageView(window), QStringLiteral("#Q:2.2")));
+    QTRY_COMPARE_WITH_TIMEOUT(currentItem(window), itemAt(window, 1, 1), kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !pageText(pageView(window)).contains(QStringLiteral("Czy etykieta jest czytelna?")),
+        kPageTimeout);
+
+    // An item already selected shows its page again.
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        pageText(pageView(window)).contains(QStringLiteral("Czy etykieta jest czytelna?")),
+        kPageTimeout);
+    QVERIFY(clickLinkTo(pageView(window), QStringLiteral("#Q:2.2")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !pageText(pageView(window)).contains(QStringLiteral("Czy etykieta jest czytelna?")),
+        kPageTimeout);
+    QCOMPARE(currentItem(window), itemAt(window, 1, 1));
+    QCOMPARE(h.dialogs.errors, QStringList());
+}
+
+void MainWindowVerificationTest::firstOpenQuestionIsSelected()
+{
+    MainWindowHarness h;
+    MainWindow &window = *h.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    h.newProduct();
+    h.select(0, 0);
+    trigger(window, "answerYesAction");
+    h.select(0, 1);
+    trigger(window, "answerYesAction");
+    h.select(2, 0);
+
+    QTest::keyClick(&window, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(currentItem(window), itemAt(window, 1, 0));
+
+    // With every question answered nothing moves.
+    for (const auto &[g, q] : { std::pair { 1, 0 }, std::pair { 1, 1 }, std::pair { 2, 0 } }) {
+        h.select(g, q);
+        trigger(window, "answerYesAction");
+    }
+    h.select(1);
+    QTest::keyClick(&window, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(currentItem(window), itemAt(window, 1));
+}
+
+void MainWindowVerificationTest::reportIsExportedAndPrinted()
+{
+    MainWindowHarness h;
+    MainWindow &window = *h.window;
+    h.newProduct();
+    h.select(1, 1);
+    trigger(window, "answerNoAction");
+    // Typed but not yet committed: the report takes it all the same.
+    h.select(0);
+    infoEdit(window)->moveCursor(QTextCursor::End);
+    infoEdit(window)->insertPlainText(QStringLiteral(" – łódzki"));
+
+    h.dialogs.filesToSave << h.appDir + QStringLiteral("raport");
+    trigger(window, "exportReportAction");
+    QCOMPARE(h.dialogs.errors, QStringList());
+    QCOMPARE(h.dialogs.saveRequests.size(), 1);
+    QCOMPARE(h.dialogs.saveRequests.first().defaultSuffix, QStringLiteral("pdf"));
+    const QString exported = h.appDir + QStringLiteral("raport.pdf");
+    QVERIFY(QFile::exists(exported));
+    const QString text = pdfText(exported);
+    for (const QString &expected : { QStringLiteral("Raport weryfikacji etykiety"),
+             QStringLiteral("Produkt1"), QStringLiteral("Wyróżnij alergeny w wykazie."),
+             QStringLiteral("łódzki"), QStringLiteral("brak odpowiedzi") })
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
+
+    // A cancelled print dialog prints nothing; a chosen printer gets it.
+    trigger(window, "printReportAction");
+    QCOMPARE(h.dialogs.printDialogs, 1);
+    const QString printed = h.appDir + QStringLiteral("druk.pdf");
+    h.dialogs.printToFile = printed;
+    trigger(window, "printReportAction");
+    QCOMPARE(h.dialogs.errors, QStringList());
+    QCOMPARE(h.dialogs.printDialogs, 2);
+    // The engine prints pages as pictures: the file holds pages, not text.
+    QFile file(printed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    QVERIFY(file.size() > 1000);
+}
+
+ETIKORA_WEBENGINE_TEST_MAIN(MainWindowVerificationTest)
+#include "tst_mainwindow_verification.moc"
