@@ -153,7 +153,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'echo "e2e_session: FAILED: command failed (line $LINENO): $BASH_COMMAND" >&2' ERR
 
-for tool in Xvfb xdotool xprop setxkbmap xmllint; do
+for tool in Xvfb xdotool xprop setxkbmap xmllint pdftotext; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 [[ -x $program ]] || fail "no program at $program"
@@ -465,6 +465,22 @@ enter_file_name "$product"
 wait_dialog_closed "Otwórz"
 focus_main
 wait_title "Etikora  -  [$product]"
+
+# The verification report through the menu: Plik > Eksportuj raport do PDF
+# (Alt+P, E), a name without ".pdf", which the dialog adds.
+xdotool key alt+p
+wait_until 10 "Plik menu" menu_open
+xdotool key e
+wait_dialog "Zachowaj jako"
+enter_file_name "$work/raport"
+wait_dialog_closed "Zachowaj jako"
+wait_until 60 "the report written" test -s "$work/raport.pdf"
+report_text=$(pdftotext "$work/raport.pdf" - 2>/dev/null || true)
+for expected in "Raport weryfikacji etykiety" "Sok jabłkowy.etk" "$info_line1" \
+    "Niezgodności: 3"; do
+    grep -qF "$expected" <<<"$report_text" || fail "the report lacks \"$expected\""
+done
+focus_main
 
 # The answers came back with the file: 1.1 has one to withdraw, and the
 # withdrawal marks the product changed.
