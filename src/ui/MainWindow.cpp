@@ -185,6 +185,7 @@ void MainWindow::createStatusBar()
     // cover it.
     m_progressLabel = new QLabel(this);
     m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
+    m_progressLabel->setFont(layoutFont(12));
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->addPermanentWidget(m_progressLabel);
     connect(m_session->outline(), &OutlineModel::countsChanged, this, &MainWindow::updateProgress);
@@ -223,6 +224,11 @@ void MainWindow::createControls()
     m_outlineView = new OutlineView(m_splitter);
     m_outlineView->setModel(m_session->outline());
     m_splitter->addWidget(m_outlineView);
+    // A click on the selected item brings its page back from the summary.
+    connect(m_outlineView, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (m_summaryShown && index == currentIndex())
+            guarded([this] { onCurrentItemChanged(currentIndex()); });
+    });
     connect(m_outlineView->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) {
             guarded([this, current] {
@@ -440,9 +446,9 @@ void MainWindow::selectNext()
 
 void MainWindow::showItem(const OutlinePosition &position)
 {
-    // The item may be selected already, with another page shown.
+    // The item may be selected already, with the summary shown.
     if (currentIndex() == outline()->indexOf(position))
-        showItemPage(false);
+        onCurrentItemChanged(currentIndex());
     else
         select(position);
 }
@@ -495,10 +501,14 @@ void MainWindow::showSummaryPage()
 {
     if (!m_session->isOpen())
         return;
+    // The summary lists the information fields itself: the panel of the
+    // selected group makes room for it until an item is shown again.
     commitInfoField();
+    m_pageArea->showGroupInfo(XmlNode());
     const QStringList body
         = buildSummaryBody(gatherVerification(m_session->rootElement()), m_listCloseTags, m_appDir);
     loadPageIntoView(m_pageArea->pageView(), buildPage(m_headHtml, body), m_appDir);
+    m_summaryShown = true;
 }
 
 void MainWindow::showItemPage(bool scrollToEnd)
@@ -511,6 +521,7 @@ void MainWindow::showItemPage(bool scrollToEnd)
     numbering.position = position.isGroup() ? position.group : position.question;
     numbering.parentPosition = position.group;
 
+    m_summaryShown = false;
     ItemPageBuilder builder(m_listCloseTags, m_appDir);
     const ItemPageBuilder::Result page = builder.build(m_currentElement, numbering);
     loadPageIntoView(m_pageArea->pageView(), buildPage(m_headHtml, page.body), m_appDir);

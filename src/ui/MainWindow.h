@@ -149,6 +149,7 @@ private:
     Page m_headHtml;
     QStringList m_listCloseTags;
     bool m_shownOnce = false;
+    bool m_summaryShown = false;
 };
 
 } // namespace etikora

@@ -198,6 +198,9 @@ void MainWindowVerificationTest::summaryListsFaultsAndItsLinksSelectQuestions()
         pageText(pageView(window)).contains(QStringLiteral("Wyróżnij alergeny w wykazie.")),
         kPageTimeout);
     const QString summary = pageText(pageView(window));
+    // The summary lists the information fields: the group's panel gives it
+    // room, and a click on the selected group brings both back.
+    QVERIFY(!infoPanel(window)->isVisibleTo(&window));
     QVERIFY2(summary.contains(QStringLiteral("Czy wyróżniono alergeny?")), qPrintable(summary));
     QVERIFY2(summary.contains(QStringLiteral("Czy etykieta jest czytelna?")), qPrintable(summary));
     QVERIFY2(summary.contains(QStringLiteral("Odpowiedzi: 1 z 5 · Niezgodności: 1")),
@@ -207,6 +210,18 @@ void MainWindowVerificationTest::summaryListsFaultsAndItsLinksSelectQuestions()
     for (const QToolButton *button : toolBar(window)->findChildren<QToolButton *>())
         hasButton = hasButton || button->defaultAction() == mainAction(window, "summaryAction");
     QVERIFY(hasButton);
+
+    QTreeView *outline = outlineView(window);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {},
+        outline->visualRect(itemAt(window, 0)).center());
+    QVERIFY(infoPanel(window)->isVisibleTo(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !pageText(pageView(window)).contains(QStringLiteral("Wyróżnij alergeny w wykazie.")),
+        kPageTimeout);
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        pageText(pageView(window)).contains(QStringLiteral("Wyróżnij alergeny w wykazie.")),
+        kPageTimeout);
 
     // A question of the list selects that question.
     QVERIFY(clickLinkTo(pageView(window), QStringLiteral("#Q:2.2")));
