@@ -8,23 +8,20 @@
 #include "PageLinks.h"
 #include "Pictures.h"
 #include "ProductFiles.h"
+#include "ProgressLabel.h"
 #include "RecentFilesMenu.h"
 #include "ReportCommands.h"
-#include "Style.h"
+#include "Workspace.h"
 #include "base/AppError.h"
 #include "base/AppPaths.h"
 #include "base/Params.h"
 #include "base/Version.h"
 #include "htmlview/HtmlView.h"
 #include "htmlview/PageView.h"
-#include "pages/LinkHandling.h"
 #include "pages/Summary.h"
-#include "questionnaire/NodeText.h"
 #include "questionnaire/ProductSession.h"
 #include "questionnaire/Schema.h"
-#include "services/DocumentsFolder.h"
 #include "services/LayoutFont.h"
-#include "services/ShellOpener.h"
 #include "services/UpdateCheck.h"
 #include "services/UserDialogs.h"
 #include "ui/AboutWindow.h"
@@ -34,18 +31,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSplitter>
 #include <QStatusBar>
 
 namespace etikora {
@@ -53,17 +45,6 @@ namespace etikora {
 namespace {
 
 const QString kTemplateName = QStringLiteral("NewProduct.xml");
-
-// The product file a drag carries: one local file whose name ends in ".etk";
-// empty for anything else.
-QString droppedProductFile(const QMimeData &data)
-{
-    const QList<QUrl> urls = data.urls();
-    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
-        return QString();
-    const QString path = urls.constFirst().toLocalFile();
-    return path.endsWith(QLatin1String(".etk"), Qt::CaseInsensitive) ? path : QString();
-}
 
 } // namespace
 
@@ -102,7 +83,10 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
                                     m_commands.saveAs, m_commands.productInfo, m_commands.summary },
         this);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
-    createStatusBar();
+    // The progress stands at the right, where the commands' hints do not
+    // cover it.
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    statusBar()->addPermanentWidget(new ProgressLabel(m_session, this));
     // The client area holds the tool bar; the menu bar stands above it and
     // the status bar below.
     resize(922, 656 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
@@ -179,55 +163,15 @@ void MainWindow::createMenus()
     dodatki->addActions({ m_commands.productInfo, m_commands.update, m_commands.about });
 }
 
-void MainWindow::createStatusBar()
-{
-    // The progress stands at the right, where the commands' hints do not
-    // cover it.
-    m_progressLabel = new QLabel(this);
-    m_progressLabel->setObjectName(QStringLiteral("progressLabel"));
-    m_progressLabel->setFont(layoutFont(12));
-    statusBar()->setObjectName(QStringLiteral("statusBar"));
-    statusBar()->addPermanentWidget(m_progressLabel);
-    connect(m_session->outline(), &OutlineModel::countsChanged, this, &MainWindow::updateProgress);
-    updateProgress();
-}
-
-void MainWindow::updateProgress()
-{
-    const OutlineModel *model = outline();
-    m_progressLabel->setVisible(m_session->isOpen());
-    m_progressLabel->setText(m_session->isOpen()
-            ? countsText({ model->answeredCount(), model->questionTotal(), model->faultCount() })
-            : QString());
-}
-
 void MainWindow::createControls()
 {
-    auto *frame = new QWidget(this);
-    frame->setObjectName(QStringLiteral("frame"));
-    frame->setAutoFillBackground(true);
-    QPalette framePalette = frame->palette();
-    framePalette.setColor(QPalette::Window, Style::frameColor());
-    frame->setPalette(framePalette);
-    auto *frameLayout = new QHBoxLayout(frame);
-    frameLayout->setContentsMargins(1, 1, 1, 1);
-    frameLayout->setSpacing(0);
-
-    m_splitter = new QSplitter(Qt::Horizontal, frame);
-    m_splitter->setObjectName(QStringLiteral("splitter"));
-    m_splitter->setChildrenCollapsible(false);
-    m_splitter->setOpaqueResize(true);
-    m_splitter->setHandleWidth(6);
-    m_splitter->setStyleSheet(Style::splitterStyleSheet());
-    frameLayout->addWidget(m_splitter);
-
-    m_outlineView = new OutlineView(m_splitter);
-    m_outlineView->setModel(m_session->outline());
-    m_splitter->addWidget(m_outlineView);
+    m_workspace = new Workspace(m_session->outline(), m_commands, this);
+    m_outlineView = m_workspace->outlineView();
+    m_pageArea = m_workspace->pageArea();
     // A click on the selected item brings its page back from the summary.
     connect(m_outlineView, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (m_summaryShown && index == currentIndex())
-            guarded([this] { onCurrentItemChanged(currentIndex()); });
+        if (m_summaryShown && index == m_outlineView->currentIndex())
+            guarded([this] { onCurrentItemChanged(m_outlineView->currentIndex()); });
     });
     connect(m_outlineView->selectionModel(), &QItemSelectionModel::currentChanged, this,
         [this](const QModelIndex &current) {
@@ -237,11 +181,6 @@ void MainWindow::createControls()
             });
         });
 
-    m_pageArea = new PageArea(m_commands.answerYes, m_commands.answerNo, m_commands.next,
-        m_commands.withdraw, m_splitter);
-    m_splitter->addWidget(m_pageArea);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({ 240, 922 - 240 });
     m_pageArea->pageView()->setNavigationHandler(
         [this](const QString &url, bool &cancel) { guarded([&] { onLinkClicked(url, cancel); }); });
     // Files dropped anywhere on the window are products to open, not text
@@ -251,7 +190,7 @@ void MainWindow::createControls()
     // answer, save or load on.
     connect(m_pageArea, &PageArea::infoEdited, m_session, &ProductSession::noteEdit);
 
-    setCentralWidget(frame);
+    setCentralWidget(m_workspace);
 }
 
 void MainWindow::initialize()
@@ -292,22 +231,20 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::showWorkspace()
 {
-    m_outlineView->setVisible(true);
-    m_splitter->handle(1)->setVisible(true);
-    m_pageArea->setAnswerBarVisible(true);
+    m_workspace->setProductLayout(true);
 }
 
 // ---------------------------------------------------------------- product files
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!droppedProductFile(*event->mimeData()).isEmpty())
+    if (!ProductFiles::productFileIn(*event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    const QString path = droppedProductFile(*event->mimeData());
+    const QString path = ProductFiles::productFileIn(*event->mimeData());
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
@@ -327,7 +264,7 @@ void MainWindow::onProductLoaded()
     // with it.
     m_pageArea->discardInfoEdit();
     m_currentElement = XmlNode();
-    select({ 0, -1 });
+    m_outlineView->select({ 0, -1 });
     m_outlineView->setFocus();
 }
 
@@ -340,7 +277,8 @@ void MainWindow::updateDocumentCommands()
              m_commands.printReport, m_commands.exportReport })
         action->setEnabled(open);
     if (open) {
-        const bool question = currentIndex().isValid() && !currentPosition().isGroup();
+        const bool question
+            = m_outlineView->hasCurrent() && !m_outlineView->currentPosition().isGroup();
         updateAnswerCommands(
             question, question ? m_currentElement.attributeText(Schema::kAnswer) : QString());
     } else {
@@ -381,21 +319,6 @@ OutlineModel *MainWindow::outline() const
     return m_session->outline();
 }
 
-QModelIndex MainWindow::currentIndex() const
-{
-    return m_outlineView->currentIndex();
-}
-
-OutlinePosition MainWindow::currentPosition() const
-{
-    return outline()->position(currentIndex());
-}
-
-void MainWindow::select(const OutlinePosition &position)
-{
-    m_outlineView->setCurrentIndex(outline()->indexOf(position));
-}
-
 void MainWindow::commitInfoField()
 {
     m_pageArea->commitInfoField(m_currentElement);
@@ -412,15 +335,15 @@ void MainWindow::onCurrentItemChanged(const QModelIndex &current)
 
 void MainWindow::answer(const QString &answer)
 {
-    const OutlinePosition position = currentPosition();
-    if (!currentIndex().isValid() || position.isGroup() || !m_currentElement)
+    const OutlinePosition position = m_outlineView->currentPosition();
+    if (!m_outlineView->hasCurrent() || position.isGroup() || !m_currentElement)
         return;
     m_session->setAnswer(position, answer);
     try {
         if (!remarkText(m_currentElement, answer).isEmpty()) {
             showItemPage(true);
         } else if (const auto next = outline()->outlineIndex().next(position)) {
-            select(*next);
+            m_outlineView->select(*next);
         } else {
             // The last item stays selected: show its answer as a withdrawal
             // shows the page, so the commands match the answered question.
@@ -438,31 +361,31 @@ void MainWindow::answer(const QString &answer)
 
 void MainWindow::selectNext()
 {
-    if (!currentIndex().isValid())
+    if (!m_outlineView->hasCurrent())
         return;
-    if (const auto next = outline()->outlineIndex().next(currentPosition()))
-        select(*next);
+    if (const auto next = outline()->outlineIndex().next(m_outlineView->currentPosition()))
+        m_outlineView->select(*next);
 }
 
 void MainWindow::showItem(const OutlinePosition &position)
 {
     // The item may be selected already, with the summary shown.
-    if (currentIndex() == outline()->indexOf(position))
-        onCurrentItemChanged(currentIndex());
+    if (m_outlineView->currentIndex() == outline()->indexOf(position))
+        onCurrentItemChanged(m_outlineView->currentIndex());
     else
-        select(position);
+        m_outlineView->select(position);
 }
 
 void MainWindow::selectFirstOpen()
 {
     if (const auto open = outline()->firstOpenQuestion())
-        select(*open);
+        m_outlineView->select(*open);
 }
 
 void MainWindow::withdrawAnswer()
 {
-    const OutlinePosition position = currentPosition();
-    if (!currentIndex().isValid() || position.isGroup() || !m_currentElement)
+    const OutlinePosition position = m_outlineView->currentPosition();
+    if (!m_outlineView->hasCurrent() || position.isGroup() || !m_currentElement)
         return;
     m_session->setAnswer(position, QString());
     showItemPage(false);
@@ -470,8 +393,8 @@ void MainWindow::withdrawAnswer()
 
 void MainWindow::updateAnswerCommands(bool questionSelected, const QString &answer)
 {
-    const bool hasNext
-        = currentIndex().isValid() && outline()->outlineIndex().next(currentPosition());
+    const bool hasNext = m_outlineView->hasCurrent()
+        && outline()->outlineIndex().next(m_outlineView->currentPosition());
     const AnswerCommandState state = answerCommandState(questionSelected, answer, hasNext);
     m_commands.answerYes->setEnabled(state.tak);
     m_commands.answerNo->setEnabled(state.nie);
@@ -483,7 +406,7 @@ void MainWindow::updateAnswerCommands(bool questionSelected, const QString &answ
 
 void MainWindow::showGroupInfo()
 {
-    const bool group = currentIndex().isValid() && currentPosition().isGroup();
+    const bool group = m_outlineView->hasCurrent() && m_outlineView->currentPosition().isGroup();
     m_pageArea->showGroupInfo(group ? m_currentElement : XmlNode());
 }
 
@@ -491,9 +414,7 @@ void MainWindow::showGroupInfo()
 
 void MainWindow::showStartPage()
 {
-    m_outlineView->setVisible(false);
-    m_splitter->handle(1)->setVisible(false);
-    m_pageArea->setAnswerBarVisible(false);
+    m_workspace->setProductLayout(false);
     loadPageIntoView(m_pageArea->pageView(), buildStartPage(m_headHtml, m_appDir), m_appDir);
 }
 
@@ -513,9 +434,9 @@ void MainWindow::showSummaryPage()
 
 void MainWindow::showItemPage(bool scrollToEnd)
 {
-    if (!currentIndex().isValid())
+    if (!m_outlineView->hasCurrent())
         return;
-    const OutlinePosition position = currentPosition();
+    const OutlinePosition position = m_outlineView->currentPosition();
     NumberingContext numbering;
     numbering.level = position.isGroup() ? 0 : 1;
     numbering.position = position.isGroup() ? position.group : position.question;

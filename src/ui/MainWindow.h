@@ -12,7 +12,6 @@ class QLabel;
 class QMenu;
 class QModelIndex;
 class QSettings;
-class QSplitter;
 
 namespace etikora {
 
@@ -30,6 +29,7 @@ class ProductSession;
 class ProductFiles;
 class ShellOpener;
 class UserDialogs;
+class Workspace;
 
 // What the main window talks to outside itself. Tests hand in recording
 // doubles; the application hands in the real dialogs, desktop and network.
@@ -82,9 +82,6 @@ private:
     void connectCommands();
     void createMenus();
     void createControls();
-    void createStatusBar();
-    // The progress line follows the open product's counts.
-    void updateProgress();
     void initialize();
     // Runs a handler; a failure it throws is shown in the error box.
     template <typename Handler> void guarded(Handler &&handler);
@@ -109,9 +106,6 @@ private:
 
     // Outline and answering.
     OutlineModel *outline() const;
-    QModelIndex currentIndex() const;
-    OutlinePosition currentPosition() const;
-    void select(const OutlinePosition &position);
     void onCurrentItemChanged(const QModelIndex &current);
     void commitInfoField();
     void updateAnswerCommands(bool questionSelected, const QString &answer);
@@ -131,11 +125,10 @@ private:
 
     // Controls.
     MainToolBar *m_toolBar = nullptr;
-    QSplitter *m_splitter = nullptr;
+    Workspace *m_workspace = nullptr;
     OutlineView *m_outlineView = nullptr;
     PageArea *m_pageArea = nullptr;
     QMenu *m_documentsMenu = nullptr;
-    QLabel *m_progressLabel = nullptr;
 
     // Auxiliary windows, created hidden with the main window.
     FootnotePopup *m_footnotePopup = nullptr;

@@ -51,8 +51,9 @@ protected:
 
 } // namespace
 
-OutlineView::OutlineView(QWidget *parent)
+OutlineView::OutlineView(OutlineModel *model, QWidget *parent)
     : QTreeView(parent)
+    , m_model(model)
 {
     setObjectName(QStringLiteral("outlineView"));
     setHeaderHidden(true);
@@ -64,6 +65,17 @@ OutlineView::OutlineView(QWidget *parent)
     setUniformRowHeights(true);
     setMinimumWidth(60);
     setItemDelegate(new OutlineItemDelegate(this));
+    setModel(model);
+}
+
+OutlinePosition OutlineView::currentPosition() const
+{
+    return m_model->position(currentIndex());
+}
+
+void OutlineView::select(const OutlinePosition &position)
+{
+    setCurrentIndex(m_model->indexOf(position));
 }
 
 } // namespace etikora

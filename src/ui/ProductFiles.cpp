@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 
 namespace etikora {
 
@@ -154,6 +156,15 @@ bool ProductFiles::saveAs()
     noteRecent(m_session->fileName());
     Q_EMIT productChanged();
     return true;
+}
+
+QString ProductFiles::productFileIn(const QMimeData &data)
+{
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.constFirst().isLocalFile())
+        return QString();
+    const QString path = urls.constFirst().toLocalFile();
+    return path.endsWith(QLatin1String(".etk"), Qt::CaseInsensitive) ? path : QString();
 }
 
 bool ProductFiles::maybeSave()

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QMenu;
+class QMimeData;
 class QSettings;
 class QWidget;
 
@@ -45,6 +46,10 @@ public:
     // Asks whether to save the changes of the open product; false when the
     // user cancelled or the changes could not be kept.
     bool maybeSave();
+
+    // The product file a drag carries: one local file whose name ends in
+    // ".etk"; empty for anything else.
+    static QString productFileIn(const QMimeData &data);
 
 Q_SIGNALS:
     // The product layout must show: a product is about to be, or has just

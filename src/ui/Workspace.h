@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QSplitter;
+
+namespace etikora {
+
+class OutlineModel;
+class OutlineView;
+class PageArea;
+struct MainCommands;
+
+// The main window's client area: a thin frame around the outline and the page
+// area, side by side in a splitter. On the start page only the page shows.
+class Workspace : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The outline shows outline; the answer bar runs the commands' answers.
+    Workspace(OutlineModel *outline, const MainCommands &commands, QWidget *parent);
+
+    OutlineView *outlineView() const { return m_outlineView; }
+    PageArea *pageArea() const { return m_pageArea; }
+
+    // The product layout (outline, splitter handle, answer bar) or the start
+    // page's (the page alone).
+    void setProductLayout(bool product);
+
+private:
+    QSplitter *m_splitter = nullptr;
+    OutlineView *m_outlineView = nullptr;
+    PageArea *m_pageArea = nullptr;
+};
+
+} // namespace etikora
