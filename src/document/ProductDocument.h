@@ -17,10 +17,11 @@ class ProductDocument
 public:
     ProductDocument() = default;
 
-    // Releases the open document, then parses the file. On failure no document
-    // is open and AppError is thrown with the parser's reason, a line break,
-    // "Line: " and the line number, a line break, and at most the first 40
-    // characters of that source line.
+    // Releases the open document, then parses the file as libxml2 reads it,
+    // in pieces, never holding the whole file in memory. On failure no
+    // document is open and AppError is thrown with the parser's reason, a
+    // line break, "Line: " and the line number, a line break, and at most the
+    // first 40 characters of that source line, which is read again only then.
     void load(const QString &path);
     // Parses bytes instead of a file (same rules and errors).
     void loadFromBytes(const QByteArray &bytes, const QString &sourceName);
@@ -33,9 +34,12 @@ public:
     // or group) the document is written into the existing file instead, which
     // keeps its owner, permissions and links but is not replaced atomically.
     // A folder, a device or pipe, or a file without write permission in the
-    // target's place is refused before anything is written.
+    // target's place is refused before anything is written. A UTF-8 document
+    // goes from the tree into the file in pieces; one in another encoding is
+    // made in memory first (see serialize()).
     void save(const QString &path) const;
-    // The bytes save() would write.
+    // The bytes save() would write. A declared encoding other than UTF-8 is
+    // kept as long as the parser reads the result back; else it is UTF-8.
     QByteArray serialize() const;
 
     bool isOpen() const { return m_document != nullptr; }
