@@ -58,9 +58,16 @@ FileTimes timeFileOperations(const QString &file, const QString &folder, int run
                     qFatal("libxml2 could not save %s", barePath.constData());
             }));
             qsizetype serialized = 0;
-            keepBest(times.serialize, timedMs([&] { serialized = document.serialize().size(); }));
+            keepBest(times.serialize, timedMs([&] {
+                document.write([&serialized](QByteArrayView piece) {
+                    serialized += piece.size();
+                    return true;
+                });
+            }));
             if (serialized == 0)
                 qFatal("the document serialized to nothing");
+            keepBest(
+                times.serializeToBytes, timedMs([&] { serialized = document.serialize().size(); }));
             keepBest(times.documentSave, timedMs([&] { document.save(savedPath); }));
         }
     } catch (const AppError &error) {

@@ -14,7 +14,8 @@ struct FileTimes
     double bareRead = -1; // xmlReadFile with the product's parse options
     double documentLoad = -1; // ProductDocument::load
     double bareSave = -1; // xmlSaveFormatFileEnc of the loaded tree, UTF-8, indented
-    double serialize = -1; // ProductDocument::serialize
+    double serialize = -1; // ProductDocument::write, pieces counted and dropped
+    double serializeToBytes = -1; // ProductDocument::serialize, one byte array
     double documentSave = -1; // ProductDocument::save (temporary file, sync, rename)
 };
 

@@ -299,7 +299,11 @@ struct Bench
     Row bareSave = row(QStringLiteral("libxml2 alone: xmlSaveFormatFileEnc of the tree (UTF-8, "
                                       "indented, no sync; anchor)"),
         QString(), Kind::Informative);
-    Row serialize = row(QStringLiteral("Product document serialize (tree → bytes, no file)"));
+    Row serialize = row(QStringLiteral("Product document serialize (tree → bytes in pieces, as "
+                                       "the save writes them; no file)"));
+    Row serializeToBytes = row(QStringLiteral("Product document serialize into one byte array "
+                                              "(tests; informative)"),
+        QString(), Kind::Informative);
     Row documentSave = row(QStringLiteral("Product document save (temporary file, sync, "
                                           "rename)"));
     Row saveRatio = row(QStringLiteral("Product document save ÷ xmlSaveFormatFileEnc "
@@ -311,7 +315,8 @@ struct Bench
     {
         return { &fileSize, &parse, &documentLoad, &documentLoadRatio, &loadProduct, &loadRatio,
             &rebuild, &pageShort, &pageLong, &answerHandOver, &answerCommand, &answerLateHandOver,
-            &answerLate, &engineLoad, &bareSave, &serialize, &documentSave, &saveRatio, &save };
+            &answerLate, &engineLoad, &bareSave, &serialize, &serializeToBytes, &documentSave,
+            &saveRatio, &save };
     }
 
     static int runsFor(int size)
@@ -351,6 +356,7 @@ void measureParse(Bench &bench, int size)
     bench.documentLoadRatio.values[size] = times.documentLoad / times.bareRead;
     bench.bareSave.values[size] = times.bareSave;
     bench.serialize.values[size] = times.serialize;
+    bench.serializeToBytes.values[size] = times.serializeToBytes;
     bench.documentSave.values[size] = times.documentSave;
     bench.saveRatio.values[size] = times.documentSave / times.bareSave;
 }

@@ -52,6 +52,11 @@ class ByteArraySink final : public ByteSink
 public:
     bool write(const char *data, qsizetype size) override
     {
+        // The room doubles, so that a document of a hundred megabytes is
+        // moved a few times, not once per piece.
+        if (m_bytes.capacity() - m_bytes.size() < size)
+            m_bytes.reserve(
+                qMax(2 * m_bytes.capacity(), m_bytes.size() + qMax(size, qsizetype(65536))));
         m_bytes.append(data, size);
         return true;
     }

@@ -356,6 +356,31 @@ QByteArray ProductDocument::serialize() const
     return serializeChecked(outputEncoding());
 }
 
+bool ProductDocument::write(const std::function<bool(QByteArrayView)> &consume) const
+{
+    class ForwardingSink final : public ByteSink
+    {
+    public:
+        explicit ForwardingSink(const std::function<bool(QByteArrayView)> &consume)
+            : m_consume(consume)
+        { }
+        bool write(const char *data, qsizetype size) override
+        {
+            return m_consume(QByteArrayView(data, size));
+        }
+
+    private:
+        const std::function<bool(QByteArrayView)> &m_consume;
+    };
+
+    const char *encoding = outputEncoding();
+    ForwardingSink sink(consume);
+    if (isUtf8Name(encoding))
+        return writeDocument(m_document.get(), encoding, sink);
+    const QByteArray bytes = serializeChecked(encoding);
+    return sink.write(bytes.constData(), bytes.size());
+}
+
 void ProductDocument::save(const QString &path) const
 {
     // A UTF-8 document goes from the tree into the file through a buffer of a

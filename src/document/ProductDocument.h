@@ -3,8 +3,10 @@
 #include "XmlNode.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace etikora {
@@ -38,6 +40,10 @@ public:
     // goes from the tree into the file in pieces; one in another encoding is
     // made in memory first (see serialize()).
     void save(const QString &path) const;
+    // Hands the bytes save() would write to `consume` piece by piece (a few
+    // kilobytes each) as the writer makes them; false from consume stops
+    // the writing, and then write() returns false.
+    bool write(const std::function<bool(QByteArrayView)> &consume) const;
     // The bytes save() would write. A declared encoding other than UTF-8 is
     // kept as long as the parser reads the result back; else it is UTF-8.
     QByteArray serialize() const;

@@ -221,6 +221,8 @@ private Q_SLOTS:
     void saveOverReadOnlyFileKeepsOldContent();
     void largeDocumentIsSavedAsSerializeWritesIt_data();
     void largeDocumentIsSavedAsSerializeWritesIt();
+    void writeHandsOverWhatSerializeGivesInPieces_data();
+    void writeHandsOverWhatSerializeGivesInPieces();
 };
 
 void TestProductDocument::childListCountsEveryKeptNodeKind()
@@ -1352,6 +1354,45 @@ void TestProductDocument::largeDocumentIsSavedAsSerializeWritesIt()
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
         target == QLatin1String("linked") ? 2 : 1);
+}
+
+void TestProductDocument::writeHandsOverWhatSerializeGivesInPieces_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("UTF-8, many pieces") << QStringLiteral("product.xml") << 2000;
+    QTest::newRow("windows-1250, made whole") << QStringLiteral("product-windows-1250.xml") << 1;
+}
+
+void TestProductDocument::writeHandsOverWhatSerializeGivesInPieces()
+{
+    QFETCH(QString, file);
+    QFETCH(int, copies);
+
+    ProductDocument document;
+    document.load(dataPath(file));
+    // Copies of the first group make the document as long as wanted.
+    const XmlNode root = document.documentElement();
+    for (int i = 1; i < copies; ++i) {
+        xmlNode *copy = xmlCopyNode(root.firstChild().raw(), 1);
+        QVERIFY(copy);
+        xmlAddChild(root.raw(), copy);
+    }
+    const QByteArray expected = document.serialize();
+
+    QByteArray pieces;
+    int count = 0;
+    QVERIFY(document.write([&](QByteArrayView piece) {
+        pieces += piece;
+        ++count;
+        return true;
+    }));
+    QCOMPARE(pieces, expected);
+    QVERIFY(copies == 1 || count > 10);
+
+    int calls = 0;
+    QVERIFY(!document.write([&](QByteArrayView) { return ++calls > 1000; }));
+    QCOMPARE(calls, 1);
 }
 
 QTEST_GUILESS_MAIN(TestProductDocument)
