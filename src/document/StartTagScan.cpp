@@ -39,9 +39,13 @@ bool StartTagScanner::feed(QByteArrayView bytes)
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size && !m_crowdedLine) {
-        if (m_state == State::Text) {
-            // Most of a document is text: skip to the next "<", counting lines.
-            const void *found = std::memchr(data + i, '<', size_t(size - i));
+        // Most of a document is text and attribute values: skip to the next
+        // "<" or to the closing quote, counting lines.
+        const char stop = m_state == State::Text ? '<'
+            : m_state == State::Tag && m_quote   ? char(m_quote)
+                                                 : '\0';
+        if (stop) {
+            const void *found = std::memchr(data + i, stop, size_t(size - i));
             const qsizetype end = found ? static_cast<const char *>(found) - data : size;
             m_line += int(std::count(data + i, data + end, '\n'));
             i = end;
