@@ -5,6 +5,7 @@
 //
 //   etikora-bench [--sizes=100,1000,10000,100000] [--no-startup] [--app=PATH]
 
+#include "FileTiming.h"
 #include "NullServices.h"
 #include "ProcessMemory.h"
 #include "ProductGenerator.h"
@@ -55,9 +56,6 @@ using namespace etikora;
 #endif
 
 namespace {
-
-// The options the product document parses with.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
 
 // --------------------------------------------------------------- output
 
@@ -271,15 +269,17 @@ struct Bench
     std::map<int, QString> files;
 
     Row fileSize = row(QStringLiteral("Product file size (MB)"), QString(), Kind::Informative);
-    Row parse = row(QStringLiteral("libxml2 parse alone (xmlReadMemory, same options; "
-                                   "reference)"),
+    Row parse = row(QStringLiteral("libxml2 alone: xmlReadFile of the file (product's parse "
+                                   "options; anchor)"),
         QString(), Kind::Informative);
     Row documentLoad = row(QStringLiteral("Product document load (file → tree, blanks "
                                           "dropped)"));
+    Row documentLoadRatio = row(QStringLiteral("Product document load ÷ xmlReadFile"),
+        QStringLiteral("≤ 1.5"), Kind::Ratio);
     Row loadProduct = row(QStringLiteral("loadProduct (file → outline laid out, first page "
                                          "handed over)"));
-    Row loadRatio = row(QStringLiteral("loadProduct ÷ libxml2 parse"),
-        QStringLiteral("≤ 3 at 100 000"), Kind::Ratio);
+    Row loadRatio = row(QStringLiteral("loadProduct ÷ xmlReadFile"),
+        QStringLiteral("≤ 1.5 at 100 000"), Kind::Ratio);
     Row rebuild = row(QStringLiteral("rebuildOutline with marks (outline laid out)"));
     Row pageShort = row(QStringLiteral("Item page, 20-line question (markup, frame, bytes)"),
         QStringLiteral("< 0.2 ms"));
@@ -297,14 +297,27 @@ struct Bench
     Row engineLoad = row(QStringLiteral("Web engine: page handed over → loaded "
                                         "(informative)"),
         QString(), Kind::Informative);
-    Row serialize = row(QStringLiteral("Product document serialize (tree → bytes, no file)"));
-    Row save = row(QStringLiteral("saveProduct (bytes, temporary file, flush, rename)"));
+    Row bareSave = row(QStringLiteral("libxml2 alone: xmlSaveFormatFileEnc of the tree (UTF-8, "
+                                      "indented, no sync; anchor)"),
+        QString(), Kind::Informative);
+    Row serialize = row(QStringLiteral("Product document serialize (tree → bytes in pieces, as "
+                                       "the save writes them; no file)"));
+    Row serializeToBytes = row(QStringLiteral("Product document serialize into one byte array "
+                                              "(tests; informative)"),
+        QString(), Kind::Informative);
+    Row documentSave = row(QStringLiteral("Product document save (temporary file, sync, "
+                                          "rename)"));
+    Row saveRatio = row(QStringLiteral("Product document save ÷ xmlSaveFormatFileEnc "
+                                       "(informative: the save also syncs)"),
+        QString(), Kind::Ratio);
+    Row save = row(QStringLiteral("saveProduct (document save, title, recent files)"));
 
     std::vector<Row *> rows()
     {
-        return { &fileSize, &parse, &documentLoad, &loadProduct, &loadRatio, &rebuild, &pageShort,
-            &pageLong, &answerHandOver, &answerCommand, &answerLateHandOver, &answerLate,
-            &engineLoad, &serialize, &save };
+        return { &fileSize, &parse, &documentLoad, &documentLoadRatio, &loadProduct, &loadRatio,
+            &rebuild, &pageShort, &pageLong, &answerHandOver, &answerCommand, &answerLateHandOver,
+            &answerLate, &engineLoad, &bareSave, &serialize, &serializeToBytes, &documentSave,
+            &saveRatio, &save };
     }
 
     static int runsFor(int size)
@@ -334,33 +347,19 @@ void generateProducts(Bench &bench)
     }
 }
 
+// Open and save of the file beside libxml2 alone on the same file.
 void measureParse(Bench &bench, int size)
 {
-    const QByteArray &bytes = bench.products[size].bytes;
-    const QByteArray url = QFile::encodeName(bench.files[size]);
-    std::vector<double> times;
-    for (int i = 0; i < Bench::runsFor(size); ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        xmlDoc *document = xmlReadMemory(
-            bytes.constData(), int(bytes.size()), url.constData(), nullptr, kParseOptions);
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        if (!document)
-            qFatal("libxml2 rejected the generated product of %d questions", size);
-        xmlFreeDoc(document);
-    }
-    bench.parse.values[size] = best(times);
-
-    // The tree is freed outside the time, as the parse's is.
-    times.clear();
-    for (int i = 0; i < Bench::runsFor(size); ++i) {
-        ProductDocument document;
-        QElapsedTimer clock;
-        clock.start();
-        document.load(bench.files[size]);
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    bench.documentLoad.values[size] = best(times);
+    const FileTimes times
+        = timeFileOperations(bench.files[size], bench.folder, Bench::runsFor(size));
+    bench.parse.values[size] = times.bareRead;
+    bench.documentLoad.values[size] = times.documentLoad;
+    bench.documentLoadRatio.values[size] = times.documentLoad / times.bareRead;
+    bench.bareSave.values[size] = times.bareSave;
+    bench.serialize.values[size] = times.serialize;
+    bench.serializeToBytes.values[size] = times.serializeToBytes;
+    bench.documentSave.values[size] = times.documentSave;
+    bench.saveRatio.values[size] = times.documentSave / times.bareSave;
 }
 
 // Finds up to `count` unanswered questions without a TAK remark that have a
@@ -604,12 +603,7 @@ void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
     // 5. saveProduct.
     {
         const QString target = QStringLiteral("%1/saved-%2.etk").arg(bench.folder).arg(size);
-        qsizetype written = 0;
-        bench.serialize.values[size]
-            = bestMs(runs, [&] { written += form.session()->document().serialize().size(); });
         bench.save.values[size] = bestMs(runs, [&] { form.session()->document().save(target); });
-        if (written == 0)
-            progress(QStringLiteral("the document serialized to nothing"));
         QFile::remove(target);
     }
 
@@ -844,7 +838,12 @@ void printTable(Bench &bench)
         if (row == &bench.loadRatio) {
             const double ratio = valueAt(*row, 100000);
             if (ratio > 0)
-                verdict = ratio <= 3.0;
+                verdict = ratio <= 1.5;
+        } else if (row == &bench.documentLoadRatio) {
+            std::optional<bool> ok;
+            for (const auto &[size, value] : row->values)
+                ok = ok.value_or(true) && value <= 1.5;
+            verdict = ok;
         } else if (row == &bench.pageShort) {
             std::optional<bool> ok;
             for (const auto &[size, value] : row->values)

@@ -86,18 +86,17 @@ AppError cannotOpen(const QString &path, const QString &reason)
                         .arg(QFileInfo(path).absoluteFilePath(), reason));
 }
 
-AppError tooLarge(const QString &path, qint64 maxBytes)
+} // namespace
+
+AppError fileTooLargeError(const QString &path, qint64 maxBytes)
 {
     return AppError(QStringLiteral("Nie można wczytać pliku \"%1\": jest za duży (ponad %2 MB)")
                         .arg(QFileInfo(path).absoluteFilePath())
                         .arg(maxBytes / (1024 * 1024)));
 }
 
-} // namespace
-
-QByteArray readRegularFile(const QString &path, qint64 maxBytes)
+void openRegularFile(QFile &file, const QString &path, qint64 maxBytes)
 {
-    QFile file;
 #ifdef Q_OS_UNIX
     // Opened without blocking, so that a pipe with no writer cannot hold the
     // window; what was opened is then examined, not the name, which could
@@ -117,7 +116,7 @@ QByteArray readRegularFile(const QString &path, qint64 maxBytes)
     }
     if (status.st_size > maxBytes) {
         ::close(fd);
-        throw tooLarge(path, maxBytes);
+        throw fileTooLargeError(path, maxBytes);
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -130,8 +129,14 @@ QByteArray readRegularFile(const QString &path, qint64 maxBytes)
     if (!file.open(QIODevice::ReadOnly))
         throw cannotOpen(path, file.errorString());
     if (file.size() > maxBytes)
-        throw tooLarge(path, maxBytes);
+        throw fileTooLargeError(path, maxBytes);
 #endif
+}
+
+QByteArray readRegularFile(const QString &path, qint64 maxBytes)
+{
+    QFile file;
+    openRegularFile(file, path, maxBytes);
     // Read in pieces up to one byte past the limit, which tells a file that
     // grew while it was read. One read of the whole limit would ask for a
     // buffer of that size at once, gigabytes for a product.
@@ -151,7 +156,7 @@ QByteArray readRegularFile(const QString &path, qint64 maxBytes)
                            .arg(QFileInfo(path).absoluteFilePath(), file.errorString()));
     }
     if (bytes.size() > maxBytes)
-        throw tooLarge(path, maxBytes);
+        throw fileTooLargeError(path, maxBytes);
     return bytes;
 }
 

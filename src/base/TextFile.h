@@ -1,8 +1,12 @@
 #pragma once
 
+#include "AppError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class QFile;
 
 namespace etikora {
 
@@ -34,6 +38,13 @@ inline constexpr qint64 kMaxTextFileBytes = 64 * 1024 * 1024;
 // and a file over the limit is refused before it is read. Throws AppError
 // naming the full path and the reason.
 QByteArray readRegularFile(const QString &path, qint64 maxBytes);
+
+// Opens a file for reading as readRegularFile does and refuses what it
+// refuses, but reads nothing: the caller reads the file in its own pieces.
+void openRegularFile(QFile &file, const QString &path, qint64 maxBytes);
+
+// The error for a file over maxBytes, naming its full path.
+AppError fileTooLargeError(const QString &path, qint64 maxBytes);
 
 // Reads a whole file as lines. Throws AppError naming the full path and the
 // system's reason when the file cannot be opened or read, and refuses what

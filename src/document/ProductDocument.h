@@ -1,74 +1,15 @@
 #pragma once
 
+#include "XmlNode.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <memory>
-#include <optional>
-
-struct _xmlDoc;
-struct _xmlNode;
 
 namespace etikora {
-
-// A counted reference to a node of a product document. The document stays
-// alive while any reference to one of its nodes exists, so an element held by
-// the window (RootNode, CurrentNode) or a caller never dangles after a reload.
-// A default-constructed XmlNode is "none".
-class XmlNode
-{
-public:
-    XmlNode() = default;
-    XmlNode(std::shared_ptr<_xmlDoc> document, _xmlNode *node);
-
-    bool isNull() const { return m_node == nullptr; }
-    explicit operator bool() const { return m_node != nullptr; }
-    bool operator==(const XmlNode &other) const { return m_node == other.m_node; }
-
-    // The name as written in the file (a prefix would be part of it).
-    QString nodeName() const;
-    // The containing element; none for the document element.
-    XmlNode parent() const;
-    bool isElement() const;
-
-    // Child list: every child node that loading keeps (elements, text, CDATA,
-    // comments, processing instructions), in document order, indexed from 0.
-    int childCount() const;
-    XmlNode child(int index) const;
-    // Iteration without counting: first child and next sibling (none at the end).
-    XmlNode firstChild() const;
-    XmlNode nextSibling() const;
-
-    // The first child element of that name; when there is none a new empty
-    // element of that name is appended as the last child and returned. An
-    // unprefixed name takes the default namespace in scope, which is the
-    // parent's own namespace in a product file. No whitespace node is added:
-    // the writer puts the new element on its own line, indented two spaces
-    // per level, so memory always matches what a reload of the file gives.
-    XmlNode childByName(const QString &name) const;
-    // The text of the first child element of that name; nullopt when there is
-    // no such child or its text is empty. Adds nothing. Throws as text() does.
-    std::optional<QString> childText(const QString &name) const;
-
-    // The element's character data: the data of its single text or CDATA
-    // child, empty without children. Throws AppError when the content is
-    // anything else (a child element, a comment, mixed text and CDATA...).
-    QString text() const;
-
-    // nullopt when the element has no attribute of that name.
-    std::optional<QString> attribute(const QString &name) const;
-    // The attribute as text; an absent attribute reads as the empty text.
-    QString attributeText(const QString &name) const;
-    // Sets the attribute, creating it when absent; the empty text is a value.
-    void setAttribute(const QString &name, const QString &value) const;
-
-    _xmlNode *raw() const { return m_node; }
-    // 1-based line of the node in the file it was loaded from (0 if unknown).
-    int line() const;
-
-private:
-    std::shared_ptr<_xmlDoc> m_document;
-    _xmlNode *m_node = nullptr;
-};
 
 // The product document: at most one parsed XML document, read and written
 // whole. Parsing never touches the network, loads no DTD or external entity
@@ -78,10 +19,11 @@ class ProductDocument
 public:
     ProductDocument() = default;
 
-    // Releases the open document, then parses the file. On failure no document
-    // is open and AppError is thrown with the parser's reason, a line break,
-    // "Line: " and the line number, a line break, and at most the first 40
-    // characters of that source line.
+    // Releases the open document, then parses the file as libxml2 reads it,
+    // in pieces, never holding the whole file in memory. On failure no
+    // document is open and AppError is thrown with the parser's reason, a
+    // line break, "Line: " and the line number, a line break, and at most the
+    // first 40 characters of that source line, which is read again only then.
     void load(const QString &path);
     // Parses bytes instead of a file (same rules and errors).
     void loadFromBytes(const QByteArray &bytes, const QString &sourceName);
@@ -94,9 +36,16 @@ public:
     // or group) the document is written into the existing file instead, which
     // keeps its owner, permissions and links but is not replaced atomically.
     // A folder, a device or pipe, or a file without write permission in the
-    // target's place is refused before anything is written.
+    // target's place is refused before anything is written. A UTF-8 document
+    // goes from the tree into the file in pieces; one in another encoding is
+    // made in memory first (see serialize()).
     void save(const QString &path) const;
-    // The bytes save() would write.
+    // Hands the bytes save() would write to `consume` piece by piece (a few
+    // kilobytes each) as the writer makes them; false from consume stops
+    // the writing, and then write() returns false.
+    bool write(const std::function<bool(QByteArrayView)> &consume) const;
+    // The bytes save() would write. A declared encoding other than UTF-8 is
+    // kept as long as the parser reads the result back; else it is UTF-8.
     QByteArray serialize() const;
 
     bool isOpen() const { return m_document != nullptr; }
@@ -104,6 +53,11 @@ public:
     XmlNode documentElement() const;
 
 private:
+    // The encoding the document is written in; throws when none is open or
+    // libxml2 cannot write that encoding.
+    const char *outputEncoding() const;
+    QByteArray serializeChecked(const char *encoding) const;
+
     std::shared_ptr<_xmlDoc> m_document;
 };
 

@@ -16,4 +16,16 @@ QString nodeText(const XmlNode &element)
     return element.text();
 }
 
+QByteArrayView nodeTextUtf8(const XmlNode &element)
+{
+    if (element.isNull())
+        return QByteArrayView();
+    if (element.isElement()) {
+        const QString name = element.nodeName();
+        if (name == Schema::kGroup || name == Schema::kQuestion)
+            return element.firstChildElement(Schema::kText).utf8Text();
+    }
+    return element.utf8Text();
+}
+
 } // namespace etikora

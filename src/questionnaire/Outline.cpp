@@ -15,11 +15,37 @@ const QString kQuestion = Schema::kQuestion;
 
 QString outlineCaption(const XmlNode &element, int number)
 {
-    const QString text = nodeText(element);
-    QStringView kept = trimBlanks(text).left(70);
+    // A text may run to megabytes and the caption keeps 70 characters of it,
+    // so only those are decoded from the document's UTF-8. Blanks are below
+    // code 33, which in UTF-8 are single bytes of their own.
+    constexpr qsizetype kKept = 70;
+    const QByteArrayView utf8 = nodeTextUtf8(element);
+    const auto isBlankByte = [](char c) { return uchar(c) < 33; };
+    qsizetype begin = 0;
+    while (begin < utf8.size() && isBlankByte(utf8.at(begin)))
+        ++begin;
+    // Counted in UTF-16 units, as QString counts: a character of four bytes
+    // takes two.
+    qsizetype end = begin;
+    for (qsizetype units = 0; end < utf8.size() && units < kKept;) {
+        const uchar lead = uchar(utf8.at(end));
+        units += lead >= 0xF0 ? 2 : 1;
+        ++end;
+        while (end < utf8.size() && (uchar(utf8.at(end)) & 0xC0) == 0x80)
+            ++end;
+    }
+    QString kept = QString::fromUtf8(utf8.sliced(begin, end - begin)).left(kKept);
+    // Blanks at the end of those characters go only where the whole text
+    // ends in blanks.
+    qsizetype nextNonBlank = end;
+    while (nextNonBlank < utf8.size() && isBlankByte(utf8.at(nextNonBlank)))
+        ++nextNonBlank;
+    if (nextNonBlank == utf8.size())
+        kept.truncate(endOfNonBlank(kept));
+
     for (qsizetype i = 0; i < kept.size(); ++i) {
         if (kept.at(i) == QLatin1Char('\r') || kept.at(i) == QLatin1Char('\n')) {
-            kept = kept.left(i);
+            kept.truncate(i);
             break;
         }
     }

@@ -1,5 +1,6 @@
 #include "base/AppError.h"
 #include "document/ProductDocument.h"
+#include "document/StartTagScan.h"
 #include "questionnaire/NodeText.h"
 
 #include <QDir>
@@ -193,6 +194,10 @@ private Q_SLOTS:
     void loadReportsFileThatCannotBeRead();
     void failedLoadLeavesNoDocumentOpen();
     void attributesAreCountedInStartTagsOnly();
+    void startTagScanGivesTheSameLineInAnyPieces_data();
+    void startTagScanGivesTheSameLineInAnyPieces();
+    void errorFarIntoALargeFileQuotesItsLine_data();
+    void errorFarIntoALargeFileQuotesItsLine();
     void hostileFileIsRefusedWithoutReachingOut_data();
     void hostileFileIsRefusedWithoutReachingOut();
     void doctypeNamingAFileOrAddressIsNeverRead();
@@ -214,6 +219,10 @@ private Q_SLOTS:
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void saveOverReadOnlyFileKeepsOldContent();
+    void largeDocumentIsSavedAsSerializeWritesIt_data();
+    void largeDocumentIsSavedAsSerializeWritesIt();
+    void writeHandsOverWhatSerializeGivesInPieces_data();
+    void writeHandsOverWhatSerializeGivesInPieces();
 };
 
 void TestProductDocument::childListCountsEveryKeptNodeKind()
@@ -613,6 +622,14 @@ void TestProductDocument::loadRejectsBadInput()
     QCOMPARE(parts.at(2), excerpt);
     QVERIFY(parts.at(2).size() <= 40);
     QVERIFY(!document.isOpen());
+
+    // Read from a file, the same bytes give the same error.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zły.etk"));
+    QVERIFY(writeBytes(path, bytes));
+    QCOMPARE(appErrorOf([&] { document.load(path); }), message);
+    QVERIFY(!document.isOpen());
 }
 
 void TestProductDocument::loadErrorQuotesLineAsTheParserReadIt_data()
@@ -718,6 +735,95 @@ void TestProductDocument::attributesAreCountedInStartTagsOnly()
     while (group && group.nodeName() != QLatin1String("Group"))
         group = group.nextSibling();
     QCOMPARE(group.attributeText(QStringLiteral("InfoName")), QString::fromLatin1(many));
+}
+
+void TestProductDocument::startTagScanGivesTheSameLineInAnyPieces_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+
+    const QByteArray many = QByteArray(" a=''").repeated(300);
+    const QByteArray equals = QByteArray("=").repeated(300);
+    QTest::newRow("crowded tag") << "<R>\n\n<G" + many + ">" << 3;
+    QTest::newRow("quoted equals are values") << "<R a='" + equals + "'/>" << 0;
+    QTest::newRow("equals in text") << "<R>" + equals + "</R>" << 0;
+    QTest::newRow("comment") << "<R><!--\n<G" + many + ">-->\n<G" + many + "/>" << 3;
+    QTest::newRow("comment closed only by its own dashes") << "<!-->\n<G" + many + "/>-->" << 0;
+    QTest::newRow("three dashes close a comment") << "<!-- a --->\n<G" + many + "/>" << 2;
+    QTest::newRow("CDATA section") << "<R><![CDATA[<G" + many + ">]]></R>" << 0;
+    QTest::newRow("CDATA closed by more brackets") << "<![CDATA[a]]]>\n<G" + many + "/>" << 2;
+    QTest::newRow("instruction") << "<?pi <G" + many + "?>" << 0;
+    QTest::newRow("instruction not closed by its own question mark")
+        << "<?>\n<G" + many + "?>" << 0;
+    QTest::newRow("opening that turns out to be text") << "<!-\n<G" + many + ">" << 2;
+    QTest::newRow("CDATA opening that turns out to be text") << "<![CDAT\n\n<G" + many + ">" << 3;
+    QTest::newRow("tag ended by the next tag") << "<a b='1' <G\n" + many + ">" << 1;
+    QTest::newRow("equals after a tag's end") << "<R>" + many + "</R>" << 0;
+    QTest::newRow("unclosed quote keeps counting out") << "<R a='" + many << 0;
+    QTest::newRow("name start above ASCII") << "\n<\xC5\xBC" + many + ">" << 2;
+    QTest::newRow("no tag after a lone bracket") << "< a" + many << 0;
+}
+
+void TestProductDocument::startTagScanGivesTheSameLineInAnyPieces()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+
+    for (const qsizetype piece : { text.size(), qsizetype(1), qsizetype(2), qsizetype(7) }) {
+        StartTagScanner bytes;
+        StartTagScanner units;
+        const QString decoded = QString::fromUtf8(text);
+        for (qsizetype at = 0; at < text.size(); at += piece)
+            bytes.feed(QByteArrayView(text).sliced(at, qMin(piece, text.size() - at)));
+        for (qsizetype at = 0; at < decoded.size(); at += piece)
+            units.feed(QStringView(decoded).sliced(at, qMin(piece, decoded.size() - at)));
+        QCOMPARE(bytes.crowdedLine(), line);
+        QCOMPARE(units.crowdedLine(), line);
+    }
+    QCOMPARE(crowdedStartTagLine(text), line);
+}
+
+void TestProductDocument::errorFarIntoALargeFileQuotesItsLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    // Some megabytes of questions before the fault, which the parser reads
+    // in many pieces; the fault is on line 200 004.
+    QByteArray questions;
+    for (int i = 0; i < 100000; ++i)
+        questions += "  <Question Answer=\"\"><Text>Czy etykieta jest czytelna?</Text></Question>\n"
+                     "  <!-- pytanie -->\n";
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Produkt>\n<Group>\n";
+    const QByteArray fault = "  <Text>Źle zamknięty element</Tekst></Group>\n</Produkt>\n";
+    QTest::newRow("UTF-8") << head + questions + fault
+                           << QStringLiteral("Opening and ending tag mismatch");
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QByteArray wide = utf16.encode(
+        QString::fromUtf8(QByteArray(head).replace("UTF-8", "UTF-16") + questions + fault));
+    QTest::newRow("UTF-16") << wide << QStringLiteral("Opening and ending tag mismatch");
+    QTest::newRow("crowded tag") << head + questions + "  <Text" + QByteArray(" a=''").repeated(300)
+            + ">x</Text>\n" << QStringLiteral("ponad 256 atrybutów");
+}
+
+void TestProductDocument::errorFarIntoALargeFileQuotesItsLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("duży.etk"));
+    QVERIFY(writeBytes(path, bytes));
+    ProductDocument document;
+    const QStringList parts = appErrorOf([&] { document.load(path); }).split(QLatin1Char('\n'));
+    QCOMPARE(parts.size(), 3);
+    QVERIFY2(parts.at(0).contains(reason), qPrintable(parts.at(0)));
+    QCOMPARE(parts.at(1), QStringLiteral("Line: 200004"));
+    QVERIFY2(parts.at(2).startsWith(QStringLiteral("  <Text")), qPrintable(parts.at(2)));
+    if (!reason.contains(QStringLiteral("atrybutów")))
+        QCOMPARE(parts.at(2), QStringLiteral("  <Text>Źle zamknięty element</Tekst></G"));
+    QVERIFY(!document.isOpen());
 }
 
 void TestProductDocument::failedLoadLeavesNoDocumentOpen()
@@ -1190,6 +1296,103 @@ void TestProductDocument::saveOverReadOnlyFileKeepsOldContent()
 
     QVERIFY2(message.startsWith(QStringLiteral("Nie można zapisać pliku")), qPrintable(message));
     QCOMPARE(readBytes(target), QByteArray("stary"));
+}
+
+void TestProductDocument::largeDocumentIsSavedAsSerializeWritesIt_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("oldSize");
+
+    // The document is written in many pieces; a new file is renamed into
+    // place, a file with a second link is written over where it lies, which
+    // must leave exactly the document whether the old content was longer or
+    // shorter.
+    QTest::newRow("new file") << "new" << 0;
+    QTest::newRow("replaced file") << "replaced" << 100;
+    QTest::newRow("in place over a shorter file") << "linked" << 100;
+    QTest::newRow("in place over a longer file") << "linked" << 16 * 1024 * 1024;
+}
+
+void TestProductDocument::largeDocumentIsSavedAsSerializeWritesIt()
+{
+    QFETCH(QString, target);
+    QFETCH(int, oldSize);
+
+    QString xml = QStringLiteral("<Produkt>");
+    for (int i = 0; i < 30000; ++i) {
+        xml += QStringLiteral("<Group InfoName=\"Grupa %1\" InfoValue=\"\"><Text>Czy skład podano "
+                              "w kolejności malejącej masy? %1</Text><Question Answer=\"NO\">"
+                              "<Text>Pytanie żółte</Text></Question></Group>")
+                   .arg(i);
+    }
+    xml += QStringLiteral("</Produkt>");
+    ProductDocument document;
+    loadText(document, xml);
+    const QByteArray expected = document.serialize();
+    QVERIFY(expected.size() > 2 * 1024 * 1024);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("produkt.etk"));
+    const QString link = dir.filePath(QStringLiteral("kopia.etk"));
+    if (target != QLatin1String("new"))
+        QVERIFY(writeBytes(path, QByteArray(oldSize, 'x')));
+    if (target == QLatin1String("linked"))
+        QCOMPARE(
+            ::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    struct stat before = {};
+    ::stat(QFile::encodeName(path).constData(), &before);
+
+    document.save(path);
+
+    QCOMPARE(readBytes(path), expected);
+    if (target == QLatin1String("linked")) {
+        QCOMPARE(readBytes(link), expected);
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+        target == QLatin1String("linked") ? 2 : 1);
+}
+
+void TestProductDocument::writeHandsOverWhatSerializeGivesInPieces_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("UTF-8, many pieces") << QStringLiteral("product.xml") << 2000;
+    QTest::newRow("windows-1250, made whole") << QStringLiteral("product-windows-1250.xml") << 1;
+}
+
+void TestProductDocument::writeHandsOverWhatSerializeGivesInPieces()
+{
+    QFETCH(QString, file);
+    QFETCH(int, copies);
+
+    ProductDocument document;
+    document.load(dataPath(file));
+    // Copies of the first group make the document as long as wanted.
+    const XmlNode root = document.documentElement();
+    for (int i = 1; i < copies; ++i) {
+        xmlNode *copy = xmlCopyNode(root.firstChild().raw(), 1);
+        QVERIFY(copy);
+        xmlAddChild(root.raw(), copy);
+    }
+    const QByteArray expected = document.serialize();
+
+    QByteArray pieces;
+    int count = 0;
+    QVERIFY(document.write([&](QByteArrayView piece) {
+        pieces += piece;
+        ++count;
+        return true;
+    }));
+    QCOMPARE(pieces, expected);
+    QVERIFY(copies == 1 || count > 10);
+
+    int calls = 0;
+    QVERIFY(!document.write([&](QByteArrayView) { return ++calls > 1000; }));
+    QCOMPARE(calls, 1);
 }
 
 QTEST_GUILESS_MAIN(TestProductDocument)

@@ -1,6 +1,11 @@
 #include "questionnaire/NodeText.h"
 #include "questionnaire/Outline.h"
 
+#include "base/AppError.h"
+#include "base/Blanks.h"
+
+#include <functional>
+
 #include <QTest>
 
 using namespace etikora;
@@ -23,6 +28,8 @@ class TestOutline : public QObject
 private Q_SLOTS:
     void captionTakesTheFirstLineOfTheStrippedText_data();
     void captionTakesTheFirstLineOfTheStrippedText();
+    void captionEqualsOneMadeFromTheWholeText_data();
+    void captionEqualsOneMadeFromTheWholeText();
     void indexSkipsOtherElementsAndKeepsOrder();
     void nextFollowsOutlineOrder_data();
     void nextFollowsOutlineOrder();
@@ -60,6 +67,88 @@ void TestOutline::captionTakesTheFirstLineOfTheStrippedText()
         "<R><Group InfoName=''><Text><![CDATA[" + text.toUtf8() + "]]></Text></Group></R>");
     const XmlNode group = OutlineIndex(document.documentElement()).groupElement(0);
     QCOMPARE(outlineCaption(group, number), caption);
+}
+
+namespace {
+
+// The caption made the plain way, from the whole text converted at once.
+QString captionFromWholeText(const XmlNode &element, int number)
+{
+    const QString text = nodeText(element);
+    QStringView kept = trimBlanks(text).left(70);
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept.at(i) == QLatin1Char('\r') || kept.at(i) == QLatin1Char('\n')) {
+            kept = kept.left(i);
+            break;
+        }
+    }
+    return QStringLiteral("%1. %2").arg(number).arg(kept);
+}
+
+QString errorOf(const std::function<QString()> &make)
+{
+    try {
+        return make();
+    } catch (const AppError &error) {
+        return QStringLiteral("error: ") + error.message();
+    }
+}
+
+} // namespace
+
+void TestOutline::captionEqualsOneMadeFromTheWholeText_data()
+{
+    QTest::addColumn<QByteArray>("textElement");
+
+    const auto cdata
+        = [](const QString &text) { return "<Text><![CDATA[" + text.toUtf8() + "]]></Text>"; };
+    const QString a69(69, QLatin1Char('a'));
+    const QString a68(68, QLatin1Char('a'));
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("megabyte text") << cdata(QStringLiteral("Skład ").repeated(200000));
+    QTest::newRow("leading blanks and controls")
+        << cdata(QStringLiteral("\n\t \r\n  Nazwa żywności"));
+    QTest::newRow("Polish letter at the cut") << cdata(a69 + QStringLiteral("ąęż"));
+    QTest::newRow("Polish letters throughout") << cdata(QStringLiteral("żółć").repeated(30));
+    QTest::newRow("four-byte character across the cut") << cdata(a69 + emoji + QStringLiteral("b"));
+    QTest::newRow("four-byte character at the cut") << cdata(a68 + emoji + QStringLiteral("b"));
+    QTest::newRow("four-byte character ends the text") << cdata(a69 + emoji + QStringLiteral("  "));
+    QTest::newRow("blanks at the cut, text after")
+        << cdata(QStringLiteral("abc") + QString(80, QLatin1Char(' ')) + QStringLiteral("d"));
+    QTest::newRow("blanks at the cut, nothing after")
+        << cdata(QStringLiteral("abc") + QString(80, QLatin1Char(' ')));
+    QTest::newRow("trailing blanks within 70") << cdata(QStringLiteral("abc \t\r\n "));
+    QTest::newRow("blanks before a line break kept") << cdata(QStringLiteral("abc  \r\ndef"));
+    QTest::newRow("CR LF after the cut")
+        << cdata(QString(75, QLatin1Char('x')) + QStringLiteral("\r\n"));
+    QTest::newRow("lone CR") << cdata(QStringLiteral("pierwsza\rdruga"));
+    QTest::newRow("no-break space is no blank") << cdata(QStringLiteral("\u00A0abc\u00A0"));
+    QTest::newRow("escaped text") << QByteArray("<Text>  &lt;b&gt; &#x17C;ółw\n</Text>");
+    QTest::newRow("empty Text") << QByteArray("<Text/>");
+    QTest::newRow("no Text") << QByteArray();
+    QTest::newRow("text and CDATA side by side")
+        << QByteArray("<Text>pierwsza <![CDATA[druga]]></Text>");
+    QTest::newRow("element inside the text") << QByteArray("<Text>a<b/>c</Text>");
+}
+
+void TestOutline::captionEqualsOneMadeFromTheWholeText()
+{
+    QFETCH(QByteArray, textElement);
+
+    // The same text as a group's, a question's and another element's own.
+    QByteArray ownText = textElement;
+    ownText.replace("<Text>", "").replace("<Text/>", "").replace("</Text>", "");
+    const ProductDocument document
+        = documentOf("<R><Group InfoName=''>" + textElement + "<Question Answer=''>" + textElement
+            + "</Question></Group><Other>" + ownText + "</Other></R>");
+    const OutlineIndex index(document.documentElement());
+    const XmlNode elements[] = { index.groupElement(0), index.questionElement(0, 0),
+        document.documentElement().child(1) };
+    for (const XmlNode &element : elements) {
+        QVERIFY(!element.isNull());
+        QCOMPARE(errorOf([&] { return outlineCaption(element, 7); }),
+            errorOf([&] { return captionFromWholeText(element, 7); }));
+    }
 }
 
 void TestOutline::indexSkipsOtherElementsAndKeepsOrder()

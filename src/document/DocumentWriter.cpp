@@ -1,0 +1,252 @@
+#include "DocumentWriter.h"
+
+#include "XmlSupport.h"
+
+#include "base/AppError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <libxml/xmlsave.h>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace etikora {
+
+namespace {
+
+// What the writer's callback passes on, and whether the sink refused it.
+struct Forwarding
+{
+    ByteSink *sink = nullptr;
+    bool failed = false;
+};
+
+// Runs inside libxml2, so it must not throw.
+int forwardToSink(void *context, const char *buffer, int length)
+{
+    auto *forwarding = static_cast<Forwarding *>(context);
+    if (forwarding->failed || !forwarding->sink->write(buffer, length)) {
+        forwarding->failed = true;
+        return -1;
+    }
+    return length;
+}
+
+AppError cannotWriteIn(const char *encoding)
+{
+    return AppError(QStringLiteral("Nie można zapisać dokumentu XML w kodowaniu %1")
+                        .arg(QString::fromLatin1(encoding)));
+}
+
+class ByteArraySink final : public ByteSink
+{
+public:
+    bool write(const char *data, qsizetype size) override
+    {
+        // The room doubles, so that a document of a hundred megabytes is
+        // moved a few times, not once per piece.
+        if (m_bytes.capacity() - m_bytes.size() < size)
+            m_bytes.reserve(
+                qMax(2 * m_bytes.capacity(), m_bytes.size() + qMax(size, qsizetype(65536))));
+        m_bytes.append(data, size);
+        return true;
+    }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Pieces handed to the system at once; the writer makes pieces of a few
+// kilobytes, each of which would otherwise be a system call.
+constexpr qsizetype kWritePiece = 256 * 1024;
+
+} // namespace
+
+bool writeDocument(_xmlDoc *document, const char *encoding, ByteSink &sink)
+{
+    Forwarding forwarding;
+    forwarding.sink = &sink;
+    const QuietGlobalXmlErrors quiet;
+    xmlSaveCtxt *context = xmlSaveToIO(
+        forwardToSink, nullptr, &forwarding, encoding, XML_SAVE_FORMAT | XML_SAVE_AS_XML);
+    if (!context)
+        throw cannotWriteIn(encoding);
+    const long saved = xmlSaveDoc(context, document);
+    const int flushed = xmlSaveClose(context);
+    if (forwarding.failed)
+        return false;
+    if (saved < 0 || flushed < 0)
+        throw cannotWriteIn(encoding);
+    return true;
+}
+
+QByteArray dumpDocument(_xmlDoc *document, const char *encoding)
+{
+    ByteArraySink sink;
+    writeDocument(document, encoding, sink);
+    QByteArray bytes = sink.take();
+    if (bytes.isEmpty())
+        throw cannotWriteIn(encoding);
+    return bytes;
+}
+
+DeviceSink::DeviceSink(QIODevice &device)
+    : m_device(device)
+{
+    m_pending.reserve(kWritePiece);
+}
+
+bool DeviceSink::write(const char *data, qsizetype size)
+{
+    m_pending.append(data, size);
+    return m_pending.size() < kWritePiece || writeOut();
+}
+
+bool DeviceSink::finish()
+{
+    return writeOut();
+}
+
+bool DeviceSink::writeOut()
+{
+    // A short write sets no error; the next write of the rest reports it.
+    for (qint64 written = 0; written < m_pending.size();) {
+        const qint64 count
+            = m_device.write(m_pending.constData() + written, m_pending.size() - written);
+        if (count <= 0) {
+            m_error = m_device.errorString();
+            return false;
+        }
+        written += count;
+    }
+    m_pending.clear();
+    return true;
+}
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+class CountingSink final : public ByteSink
+{
+public:
+    bool write(const char *, qsizetype size) override
+    {
+        m_count += size;
+        return true;
+    }
+    qint64 count() const { return m_count; }
+
+private:
+    qint64 m_count = 0;
+};
+
+// Writes into an open file from its start, in pieces of kWritePiece.
+class DescriptorSink final : public ByteSink
+{
+public:
+    explicit DescriptorSink(int fd)
+        : m_fd(fd)
+    {
+        m_pending.reserve(kWritePiece);
+    }
+
+    bool write(const char *data, qsizetype size) override
+    {
+        m_pending.append(data, size);
+        return m_pending.size() < kWritePiece || finish();
+    }
+
+    bool finish() override
+    {
+        for (qsizetype done = 0; done < m_pending.size();) {
+            const ssize_t count = ::pwrite(m_fd, m_pending.constData() + done,
+                size_t(m_pending.size() - done), off_t(m_written + done));
+            if (count > 0) {
+                done += count;
+            } else if (count == 0) {
+                m_error = EIO;
+                return false;
+            } else if (errno != EINTR) {
+                m_error = errno;
+                return false;
+            }
+        }
+        m_written += m_pending.size();
+        m_pending.clear();
+        return true;
+    }
+
+    qint64 written() const { return m_written; }
+    int error() const { return m_error; }
+
+private:
+    int m_fd;
+    QByteArray m_pending;
+    qint64 m_written = 0;
+    int m_error = 0;
+};
+
+} // namespace
+
+bool mustOverwriteInPlace(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    if (status.st_nlink > 1 || status.st_uid != ::geteuid() || status.st_gid != ::getegid())
+        return true;
+    const QString folder = QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath();
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS)
+        != 0;
+}
+
+int overwriteInPlace(const QString &path, const DocumentProducer &produce)
+{
+    CountingSink counter;
+    produce(counter);
+    const auto size = static_cast<off_t>(counter.count());
+
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (size > 0) {
+#ifdef Q_OS_LINUX
+        const int reserved = ::posix_fallocate(fd, 0, size);
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL)
+            error = reserved;
+#endif
+    }
+    DescriptorSink sink(fd);
+    if (!error) {
+        try {
+            if (!produce(sink) || !sink.finish())
+                error = sink.error() ? sink.error() : EIO;
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
+    if (!error && ::ftruncate(fd, off_t(sink.written())) != 0)
+        error = errno;
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    return error;
+}
+
+#endif
+
+} // namespace etikora

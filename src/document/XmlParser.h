@@ -1,0 +1,60 @@
+#pragma once
+
+#include "XmlSupport.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <libxml/parser.h>
+
+#include <memory>
+
+namespace etikora {
+
+// Safe parsing: nothing is fetched over the network, no DTD is loaded or
+// applied and entities are not substituted, so a product file can neither
+// reach outside itself nor grow without bound; entity declarations are
+// refused outright by the parser newProductParser sets up. Big line numbers
+// keep error and node lines right past line 65535.
+inline constexpr int kProductParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
+
+// The first problem libxml2 reports while parsing. A fatal error is preferred
+// over an earlier recoverable one (a namespace warning, say), because the
+// fatal one is the reason the document was rejected.
+struct ParseProblem
+{
+    bool found = false;
+    bool fatal = false;
+    QString message;
+    int line = 0;
+    // Read in pieces, libxml2 stops a text node at its limit for one text
+    // (XML_MAX_TEXT_LENGTH) with a complaint about memory; the element it
+    // was in and that element's line are kept here.
+    QString oversizedTextElement;
+    int oversizedTextLine = 0;
+};
+
+struct XmlParserCtxtDeleter
+{
+    void operator()(xmlParserCtxt *context) const { xmlFreeParserCtxt(context); }
+};
+
+using XmlParserCtxtPtr = std::unique_ptr<xmlParserCtxt, XmlParserCtxtDeleter>;
+
+// A parser context for product files: its own error handler records the first
+// problem in `problem`, which must outlive the context, and the first entity
+// declaration ends the parse. Use it with kProductParseOptions. Throws
+// AppError when libxml2 has no memory for it.
+XmlParserCtxtPtr newProductParser(ParseProblem &problem);
+
+// Parses bytes (at most INT_MAX of them) under the product rules.
+XmlDocPtr parseProductBytes(QByteArrayView bytes, const char *url, ParseProblem &problem);
+
+// Parses what `read` delivers, piece by piece, under the product rules;
+// libxml2 asks for the next piece when it needs it, so the whole input is
+// never held in memory. `read` fills at most `length` bytes and returns how
+// many it wrote, 0 at the end, or -1 to stop the parse.
+XmlDocPtr parseProductStream(int (*read)(void *source, char *buffer, int length), void *source,
+    const char *url, ParseProblem &problem);
+
+} // namespace etikora
