@@ -82,12 +82,14 @@ const char swapBodyScript[] = R"js(
 )js";
 
 // Reports the frame after the page's first one: the callback of an animation
-// frame runs before the engine draws that frame, and a task posted from it
-// runs once the frame has been handed on for drawing.
+// frame runs before the engine draws that frame, so the callback of the next
+// one runs once the frame showing the page has been handed on for drawing.
+// (Timers do not run in a page whose own scripts are switched off, so a task
+// posted from the first callback would never come.)
 const char paintWatchScript[] = R"js(
 (function (generation) {
     window.requestAnimationFrame(function () {
-        window.setTimeout(function () { window.etikoraView.painted(generation); }, 0);
+        window.requestAnimationFrame(function () { window.etikoraView.painted(generation); });
     });
 })(%1);
 )js";
