@@ -40,10 +40,12 @@ StartupResult measureStartup(const QString &executable, const QString &largest, 
         if (const auto painted = app.waitFor("painted", 30000))
             result.paintedMs.push_back(
                 double(painted->value(3).toLongLong() - app.startNs()) / 1e6);
+        const bool ready = app.waitFor("ready", 60000).has_value();
+        // The start page is painted after it has loaded, that is after the
+        // probe is ready.
         if (const auto pagePainted = app.waitFor("pagepainted", 30000))
             result.pagePaintedMs.push_back(
                 double(pagePainted->value(3).toLongLong() - app.startNs()) / 1e6);
-        const bool ready = app.waitFor("ready", 60000).has_value();
         if (run + 1 < runs)
             continue;
 

@@ -39,7 +39,8 @@ const char scrollToEndScript[] = R"js(
 // page as a new document. The body element is then exchanged, the page is
 // brought to its top as a newly loaded one is, and once every picture of the
 // new body has loaded or failed (as a document's load waits for them) the view
-// is told that the page is ready.
+// is told that the page is ready, and then that it has been painted (as
+// paintWatchScript tells).
 const char swapBodyScript[] = R"js(
 (function (page, generation) {
     'use strict';
@@ -64,10 +65,17 @@ const char swapBodyScript[] = R"js(
         selection.removeAllRanges();
     window.scrollTo({ left: 0, top: 0, behavior: 'instant' });
 
+    // The frames are watched from here rather than from the view once it
+    // has heard of the page: a round trip first would miss the frame that
+    // shows the page and report the one after.
     var left = 1;
     function settled() {
-        if (--left === 0)
-            window.etikoraView.ready(generation);
+        if (--left !== 0)
+            return;
+        window.etikoraView.ready(generation);
+        window.requestAnimationFrame(function () {
+            window.requestAnimationFrame(function () { window.etikoraView.painted(generation); });
+        });
     }
     Array.prototype.forEach.call(fresh.querySelectorAll('img'), function (image) {
         if (image.complete || image.loading === 'lazy')
@@ -148,6 +156,9 @@ struct HtmlView::Private
     bool scrollPending = false;
     bool awaitingScroll = false;
     qreal scrollTarget = 0;
+    // Paint reports of the current page that came before its scroll to the
+    // end and so do not count.
+    int paintsToIgnore = 0;
 
     // The document shown is a page of ours, loaded in full with this base
     // address and charset, so that a page of the same head can take its body
@@ -175,6 +186,7 @@ struct HtmlView::Private
         currentLoaded = false;
         scrollPending = false;
         awaitingScroll = false;
+        paintsToIgnore = 0;
     }
 
     void navigateOwn(const QUrl &url)
@@ -218,13 +230,18 @@ struct HtmlView::Private
             });
     }
 
-    void pageReady(bool ok)
+    // paintWatched: the page's script already watches for its paint.
+    void pageReady(bool ok, bool paintWatched)
     {
         currentLoaded = true;
-        if (ok && scrollPending)
+        if (ok && scrollPending) {
             runScroll();
+            if (paintWatched)
+                ++paintsToIgnore;
+            paintWatched = false;
+        }
         scrollPending = false;
-        if (ok)
+        if (ok && !paintWatched)
             watchPaint();
         Q_EMIT q->pageLoaded(ok);
     }
@@ -259,18 +276,22 @@ struct HtmlView::Private
             return;
         }
         documentSwappable = ok;
-        pageReady(ok);
+        pageReady(ok, false);
     }
 
     void onSwapReady(quint64 reported)
     {
         if (reported == generation && currentIsPage && !currentLoaded)
-            pageReady(true);
+            pageReady(true, true);
     }
 
     void onPainted(quint64 reported)
     {
-        if (reported == generation && currentIsPage && currentLoaded)
+        if (reported != generation || !currentIsPage || !currentLoaded)
+            return;
+        if (paintsToIgnore > 0)
+            --paintsToIgnore;
+        else
             Q_EMIT q->pagePainted();
     }
 

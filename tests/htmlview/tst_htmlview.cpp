@@ -596,6 +596,20 @@ void TestHtmlView::paintIsReportedAfterEveryPage()
     QTest::qWait(300);
     QCOMPARE(events, once);
     QCOMPARE(plainText(*view).trimmed(), QStringLiteral("Czwarta"));
+
+    // A page asked to scroll to its end is reported once, not once before
+    // the scroll and again after it.
+    QString tallBody;
+    for (int i = 1; i <= 300; ++i)
+        tallBody += QStringLiteral("<p>Wiersz %1</p>\r\n").arg(i);
+    events.clear();
+    view->loadPage(utf8Page(tallBody), QUrl());
+    view->scrollToEnd();
+    QTRY_COMPARE_WITH_TIMEOUT(events, once, 20000);
+    QTest::qWait(300);
+    QCOMPARE(events, once);
+    QVERIFY(sameDocument(*view));
+    QTRY_VERIFY(view->scrollPosition().y() > 1000);
 }
 
 void TestHtmlView::linkActivationReachesHandlerAndPageStays_data()
