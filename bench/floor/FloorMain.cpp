@@ -35,15 +35,21 @@
 
 namespace {
 
+constexpr int kPauseMs = 20;
+
 const char paintWatchScript[] = R"js(
 window.requestAnimationFrame(function () {
     window.requestAnimationFrame(function () { document.title = 'painted %1'; });
 });
 )js";
 
+// The swap and the paint watch go as one script, as in Etikora's view.
 const char swapScript[] = R"js(
 document.body.innerHTML = %1[0];
 window.scrollTo({ left: 0, top: 0, behavior: 'instant' });
+window.requestAnimationFrame(function () {
+    window.requestAnimationFrame(function () { document.title = 'painted %2'; });
+});
 )js";
 
 void report(const QByteArray &line)
@@ -134,9 +140,8 @@ private:
         report("probe step "
             + QByteArray::number(double(etikora::monotonicNs() - m_stepStart) / 1e6, 'f', 3));
         ++m_next;
-        // The engine is left to finish what follows a frame before the next
-        // page, as a person reading a page leaves it.
-        QTimer::singleShot(150, this, [this] { showNext(); });
+        // The same short pause as the benchmark leaves before each answer.
+        QTimer::singleShot(kPauseMs, this, [this] { showNext(); });
     }
 
     void showNext()
@@ -154,9 +159,10 @@ private:
         const QString body
             = QString::fromUtf8(QJsonDocument(QJsonArray { bodyOf(m_pages.at(m_next)) })
                                     .toJson(QJsonDocument::Compact));
+        ++m_token;
         m_view.page()->runJavaScript(
-            QString::fromLatin1(swapScript).arg(body), QWebEngineScript::ApplicationWorld);
-        watchPaint();
+            QString::fromLatin1(swapScript).arg(body, QString::number(m_token)),
+            QWebEngineScript::ApplicationWorld);
     }
 
     bool m_swap = false;
