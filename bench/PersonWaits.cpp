@@ -136,6 +136,30 @@ void printPersonWaits(const std::vector<int> &sizes, const StartupResult *startu
     }
     say(QString());
 
+    // The goal in words, from the figures above.
+    int met = 0;
+    int measured = 0;
+    int worstSize = 0;
+    double worst = -1;
+    for (const auto &[size, ratio] : waits.ratioSwap.values) {
+        ++measured;
+        met += ratio <= 1.1 ? 1 : 0;
+        if (ratio > worst) {
+            worst = ratio;
+            worstSize = size;
+        }
+    }
+    if (measured > 0)
+        say(QStringLiteral("Answer → next page painted within 1.1× the in-place floor: met at %1 "
+                           "of %2 sizes; the largest ratio is %3 at %4 questions (%5 ms against "
+                           "%6 ms).")
+                .arg(met)
+                .arg(measured)
+                .arg(ratioCell(worst), formatSize(worstSize),
+                    formatMs(valueAt(waits.answerPainted, worstSize)),
+                    formatMs(valueAt(waits.floorSwap, worstSize))));
+    say(QString());
+
     const auto mb = [](qint64 kiB) { return double(kiB) / 1024.0; };
     const double floorStart = median(waits.floorStartMs);
     std::vector<double> floorPss;

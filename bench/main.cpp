@@ -543,13 +543,28 @@ void printPreamble(const QString &loadBefore)
         "place, reported from a script world of the program's own, in Etikora and in the floor "
         "alike. The answer is the TAK action (Ctrl+Shift+T) triggered on a question without a "
         "remark, timed until the next item's page is painted; times are medians of 15 answers. "
-        "Ratios are the targets; absolute times depend on the machine and its load."));
+        "Ratios are the targets; absolute times depend on the machine and its load. PSS splits "
+        "the pages of shared libraries among every process that maps them, the benchmark's own "
+        "included, so between programs the private anonymous memory (Pss_Anon) compares "
+        "better."));
     say(QString());
     say(QStringLiteral("Run: %1 (Release build)")
             .arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
     say(QStringLiteral("Machine: ") + machineDescription());
+    const QString loadAfter = loadAverage();
     say(QStringLiteral("Load average (1, 5, 15 min) at the start: %1; at the end: %2")
-            .arg(loadBefore, loadAverage()));
+            .arg(loadBefore, loadAfter));
+    // More runnable work than about one core's share of the machine means
+    // other programs took turns with the one measured.
+    const double busiest = std::max(loadBefore.section(QLatin1Char(','), 0, 0).toDouble(),
+        loadAfter.section(QLatin1Char(','), 0, 0).toDouble());
+    if (busiest > 0.75 * double(sysconf(_SC_NPROCESSORS_ONLN)))
+        say(QStringLiteral("\n**The machine was busy during this run** (a load average of %1 on "
+                           "%2 cores): the times below include other programs' turns, and even "
+                           "the ratios drift by a frame or more. Run it again on a quiet machine "
+                           "before reading the figures as the program's.")
+                .arg(busiest, 0, 'f', 2)
+                .arg(sysconf(_SC_NPROCESSORS_ONLN)));
     say(QString());
 }
 
