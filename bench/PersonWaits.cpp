@@ -66,6 +66,10 @@ std::optional<FloorRun> runFloor(const QString &mode, const QString &folder)
     floor.send("go");
     while (const auto line = floor.waitFor("step", 30000))
         run.steps.push_back(line->value(2).toDouble());
+    // The first page after the start page warms the floor up, as the first
+    // answer does in the main window; neither is counted.
+    if (!run.steps.empty())
+        run.steps.erase(run.steps.begin());
     return run;
 }
 
@@ -80,9 +84,13 @@ void runFloors(int size, const QStringList &pages, const QString &folder)
 {
     PersonWaits &waits = personWaits();
     QDir().mkpath(folder);
-    for (int i = 0; i < pages.size(); ++i) {
+    // The start page, a page to warm up with, then the pages measured.
+    QStringList shown = pages;
+    if (shown.size() > 1)
+        shown.insert(1, shown.at(1));
+    for (int i = 0; i < shown.size(); ++i) {
         QFile file(QDir(folder).filePath(QStringLiteral("page-%1.html").arg(i)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(pages.at(i).toUtf8()) < 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(shown.at(i).toUtf8()) < 0)
             qFatal("cannot write the floor's pages into %s", qPrintable(folder));
     }
     for (const QString &mode : { QStringLiteral("swap"), QStringLiteral("sethtml") }) {

@@ -47,8 +47,8 @@ PersonWaits &personWaits();
 // The document the view shows, serialised (waits for the engine).
 QString pageHtml(HtmlView *view);
 
-// Runs both floors on the pages (the start page first) in folder and adds
-// their median step times at size to the rows.
+// Runs both floors on the pages (the start page first; the files go into
+// folder) and adds their median step times at size to the rows.
 void runFloors(int size, const QStringList &pages, const QString &folder);
 
 void printPersonWaits(const std::vector<int> &sizes, const StartupResult *startup);

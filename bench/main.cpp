@@ -236,7 +236,10 @@ CycleTimes runAnswerCycles(
             pages.waitBeyond(before);
             pages.waitPaintedBeyond(paintedBefore, 5000);
         }
-        PageWatch::settle(20);
+        // A pause of 20 ms and a part of a frame, different each time, so
+        // that the answers fall at every point of the engine's frame cycle
+        // and not always at the same one; the floor pauses alike.
+        PageWatch::settle(20 + int(i * 7 % 17));
         if (!mainAction(form, "answerYesAction")->isEnabled())
             continue;
         QTreeWidgetItem *expected = form.nextItem(item);

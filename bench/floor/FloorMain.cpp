@@ -140,8 +140,9 @@ private:
         report("probe step "
             + QByteArray::number(double(etikora::monotonicNs() - m_stepStart) / 1e6, 'f', 3));
         ++m_next;
-        // The same short pause as the benchmark leaves before each answer.
-        QTimer::singleShot(kPauseMs, this, [this] { showNext(); });
+        // The same short pause as the benchmark leaves before each answer:
+        // 20 ms and a part of a frame, different each time.
+        QTimer::singleShot(kPauseMs + m_next * 7 % 17, this, [this] { showNext(); });
     }
 
     void showNext()
