@@ -23,18 +23,29 @@ qint64 parentOf(const QString &pid)
     return fields.size() > 1 ? fields.at(1).toLongLong() : -1;
 }
 
-qint64 readPss(qint64 pid)
+struct Rollup
 {
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
+    qint64 pss = 0;
+    qint64 pssAnon = 0;
+};
+
+Rollup readRollup(qint64 pid)
+{
+    Rollup rollup;
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return rollup;
     // The file reports a size of 0, so it is read to its end at once.
-    const QList<QByteArray> lines = rollup.readAll().split('\n');
+    const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray &line : lines) {
+        const qint64 value
+            = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
         if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
+            rollup.pss = value;
+        else if (line.startsWith("Pss_Anon:"))
+            rollup.pssAnon = value;
     }
-    return 0;
+    return rollup;
 }
 
 } // namespace
@@ -54,7 +65,9 @@ TreeMemory processTreeMemory(qint64 rootPid)
     QList<qint64> pending { rootPid };
     while (!pending.isEmpty()) {
         const qint64 pid = pending.takeLast();
-        memory.pssKiB += readPss(pid);
+        const Rollup rollup = readRollup(pid);
+        memory.pssKiB += rollup.pss;
+        memory.pssAnonKiB += rollup.pssAnon;
         ++memory.processes;
         pending.append(children.value(pid));
     }
@@ -63,5 +76,5 @@ TreeMemory processTreeMemory(qint64 rootPid)
 
 qint64 processPssKiB(qint64 pid)
 {
-    return readPss(pid);
+    return readRollup(pid).pss;
 }

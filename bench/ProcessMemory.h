@@ -6,9 +6,14 @@
 // engine's helper processes), read from /proc/PID/smaps_rollup. Shared pages
 // count once, split among the processes that map them, so the sum is what
 // the application as a whole costs the machine.
+//
+// Pss_Anon is the private, anonymous part of it (heaps, the engine's own
+// memory), without mapped files: steadier on a shared machine, where the page
+// cache decides how much of a library stays mapped.
 struct TreeMemory
 {
     qint64 pssKiB = 0;
+    qint64 pssAnonKiB = 0;
     int processes = 0;
 };
 

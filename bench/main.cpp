@@ -1,15 +1,22 @@
 // Etikora's performance benchmark. Generates products of growing size, times
 // the operations a user waits for in the real main window (on the platform
-// the benchmark runs on), starts the application itself to time its start-up
-// and weigh its memory, and prints one Markdown table with the targets.
+// the benchmark runs on) beside a minimal program of the same engine, starts
+// the application itself to time its start-up and weigh its memory, and
+// prints bench/RESULTS.md (Markdown) with the targets.
 //
 //   etikora-bench [--sizes=100,1000,10000,100000] [--no-startup] [--app=PATH]
 
 #include "FileTiming.h"
+#include "Machine.h"
 #include "NullServices.h"
+#include "Output.h"
+#include "PageWatch.h"
+#include "PersonWaits.h"
 #include "ProcessMemory.h"
 #include "ProductGenerator.h"
 #include "ReportTiming.h"
+#include "Results.h"
+#include "Startup.h"
 #include "base/MonotonicClock.h"
 
 #include "base/AppPaths.h"
@@ -56,207 +63,6 @@ using namespace etikora;
 #endif
 
 namespace {
-
-// --------------------------------------------------------------- output
-
-void say(const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-void progress(const QString &text)
-{
-    std::fputs((QStringLiteral("… ") + text + QLatin1Char('\n')).toUtf8().constData(), stderr);
-    std::fflush(stderr);
-}
-
-QString formatMs(double ms)
-{
-    if (ms < 0)
-        return QStringLiteral("–");
-    if (ms < 1)
-        return QString::number(ms, 'f', 3);
-    if (ms < 100)
-        return QString::number(ms, 'f', 2);
-    return QString::number(ms, 'f', 0);
-}
-
-QString formatSize(int questions)
-{
-    QString text = QString::number(questions);
-    for (qsizetype at = text.size() - 3; at > 0; at -= 3)
-        text.insert(at, QChar(0x2009)); // thin space, as Polish writes thousands
-    return text;
-}
-
-// --------------------------------------------------------------- timing
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// The fastest of several runs: the other helpers of a shared machine only
-// ever add to a time, so the best run is the closest to the work's own cost.
-double best(const std::vector<double> &values)
-{
-    return values.empty() ? -1 : *std::min_element(values.begin(), values.end());
-}
-
-// The best of several runs of work, in milliseconds; prepare runs before
-// each, untimed.
-double bestMs(
-    int runs, const std::function<void()> &work, const std::function<void()> &prepare = {})
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer clock;
-        clock.start();
-        work();
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    return best(times);
-}
-
-// Counts the pages the view reports as loaded, so that each measurement
-// starts with the engine idle.
-class PageWatch
-{
-public:
-    explicit PageWatch(HtmlView *view)
-    {
-        QObject::connect(view, &HtmlView::pageLoaded, view, [this] {
-            ++m_loaded;
-            m_lastLoadNs = monotonicNs();
-            if (m_loop)
-                m_loop->quit();
-        });
-    }
-
-    int loaded() const { return m_loaded; }
-    qint64 lastLoadNs() const { return m_lastLoadNs; }
-
-    // Waits until more than `count` pages have loaded; false on time-out.
-    bool waitBeyond(int count, int timeoutMs = 30000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (m_loaded <= count && clock.elapsed() < timeoutMs) {
-            QEventLoop loop;
-            m_loop = &loop;
-            QTimer::singleShot(
-                std::max<qint64>(1, timeoutMs - clock.elapsed()), &loop, &QEventLoop::quit);
-            loop.exec();
-            m_loop = nullptr;
-        }
-        if (m_loaded <= count)
-            progress(QStringLiteral("the view did not report a page within %1 ms").arg(timeoutMs));
-        return m_loaded > count;
-    }
-
-    // Lets pending events run for a while (layout, paint, engine messages).
-    static void settle(int ms)
-    {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-
-private:
-    int m_loaded = 0;
-    qint64 m_lastLoadNs = 0;
-    QEventLoop *m_loop = nullptr;
-};
-
-// --------------------------------------------------------------- results
-
-struct Row
-{
-    QString name;
-    std::map<int, double> values; // by question count
-    QString target;
-    bool linear = true; // held to the linear growth target
-    bool isRatio = false;
-};
-
-enum class Kind { Operation, Informative, Ratio };
-
-Row row(const QString &name, const QString &target = QString(), Kind kind = Kind::Operation)
-{
-    Row made;
-    made.name = name;
-    made.target = target;
-    made.linear = kind == Kind::Operation;
-    made.isRatio = kind == Kind::Ratio;
-    return made;
-}
-
-double valueAt(const Row &row, int size)
-{
-    const auto found = row.values.find(size);
-    return found == row.values.end() ? -1 : found->second;
-}
-
-// The linear-growth target: ten times the questions costs at most twelve
-// times the time, for each step from 1 000 questions on.
-constexpr double kMaxGrowth = 12.0;
-
-std::optional<bool> growthVerdict(const Row &row)
-{
-    std::optional<bool> verdict;
-    for (const int from : { 1000, 10000 }) {
-        const double a = valueAt(row, from);
-        const double b = valueAt(row, from * 10);
-        if (a <= 0 || b < 0)
-            continue;
-        const bool ok = b / a <= kMaxGrowth;
-        verdict = verdict.value_or(true) && ok;
-    }
-    return verdict;
-}
-
-// --------------------------------------------------------------- machine
-
-// The value of the first "name: value" line of a /proc file that starts with
-// prefix. Such files report a size of 0, so they are read to their end.
-QString firstLineOf(const QString &path, const QByteArray &prefix)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith(prefix))
-            return QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
-    }
-    return {};
-}
-
-QString machineDescription()
-{
-    const QString cpu = firstLineOf(QStringLiteral("/proc/cpuinfo"), "model name");
-    const QString memory = firstLineOf(QStringLiteral("/proc/meminfo"), "MemTotal");
-    const double memoryGiB = memory.split(QLatin1Char(' ')).value(0).toDouble() / 1024.0 / 1024.0;
-    return QStringLiteral("%1, %2 cores, %3 GiB RAM; %4 %5 (kernel %6); Qt %7, libxml2 %8; "
-                          "platform \"%9\"%10")
-        .arg(cpu.isEmpty() ? QStringLiteral("unknown CPU") : cpu)
-        .arg(sysconf(_SC_NPROCESSORS_ONLN))
-        .arg(memoryGiB, 0, 'f', 1)
-        .arg(QSysInfo::prettyProductName(), QSysInfo::currentCpuArchitecture(),
-            QSysInfo::kernelVersion(), QString::fromLatin1(qVersion()),
-            QString::fromLatin1(LIBXML_DOTTED_VERSION), QGuiApplication::platformName(),
-            qEnvironmentVariableIsSet("DISPLAY")
-                ? QStringLiteral(", display %1").arg(qEnvironmentVariable("DISPLAY"))
-                : QString());
-}
 
 // --------------------------------------------------------------- in-process measurements
 
@@ -415,6 +221,8 @@ struct CycleTimes
     std::vector<double> handOver;
     std::vector<double> command;
     std::vector<double> engine;
+    std::vector<double> painted; // TAK → the next page painted in the view
+    QStringList pages; // the next pages as shown, for the floor
 };
 
 // TAK on each target in turn, a question without a remark, timed until the
@@ -438,22 +246,29 @@ CycleTimes runAnswerCycles(
     for (size_t i = 0; i < targets.size(); ++i) {
         const QModelIndex item = itemAt(form, targets[i]);
         int before = pages.loaded();
+        int paintedBefore = pages.painted();
         if (outlineView(form)->currentIndex() != item) {
             outlineView(form)->setCurrentIndex(item);
             pages.waitBeyond(before);
+            pages.waitPaintedBeyond(paintedBefore, 5000);
         }
-        PageWatch::settle(20);
+        // A pause of 20 ms and a part of a frame, different each time, so
+        // that the answers fall at every point of the engine's frame cycle
+        // and not always at the same one; the floor pauses alike.
+        PageWatch::settle(20 + int(i * 7 % 17));
         if (!mainAction(form, "answerYesAction")->isEnabled())
             continue;
         const QModelIndex expected = nextItem(form, item);
 
         before = pages.loaded();
+        paintedBefore = pages.painted();
         armed = true;
         handedOver = 0;
         const qint64 start = monotonicNs();
         mainAction(form, "answerYesAction")->trigger();
         const qint64 end = monotonicNs();
         const bool loaded = pages.waitBeyond(before);
+        const bool painted = loaded && pages.waitPaintedBeyond(paintedBefore, 5000);
         if (outlineView(form)->currentIndex() != expected || handedOver == 0) {
             progress(QStringLiteral("an answer cycle at %1 questions did not move to the next "
                                     "item")
@@ -466,6 +281,10 @@ CycleTimes runAnswerCycles(
         times.command.push_back(double(end - start) / 1e6);
         if (loaded)
             times.engine.push_back(double(pages.lastLoadNs() - handedOver) / 1e6);
+        if (painted) {
+            times.painted.push_back(double(pages.lastPaintNs() - start) / 1e6);
+            times.pages << pageHtml(pageView(form));
+        }
     }
     QObject::disconnect(watch);
     return times;
@@ -590,6 +409,9 @@ void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
         bench.answerHandOver.values[size] = median(middle.handOver);
         bench.answerCommand.values[size] = median(middle.command);
         bench.engineLoad.values[size] = median(middle.engine);
+        personWaits().answerPainted.values[size] = median(middle.painted);
+        runFloors(size, QStringList { personWaits().startPage } + middle.pages,
+            QStringLiteral("%1/floor-%2").arg(bench.folder).arg(size));
 
         const auto lateTargets = answerLastTargets(form, cycles + 1);
         const int before = pages.loaded();
@@ -660,149 +482,7 @@ WindowMemory measureWindowMemory(Bench &bench, MainWindow &form, PageWatch &page
     return memory;
 }
 
-// --------------------------------------------------------------- start-up and memory
-
-struct StartupResult
-{
-    std::vector<double> shownMs;
-    std::vector<double> paintedMs;
-    std::vector<double> shownSelfMs; // as the process itself counts from its start
-    TreeMemory afterStartup;
-    TreeMemory afterLargest;
-    double openMs = -1;
-    double pagesMs = -1;
-    int pagesShown = 0;
-    QString problem;
-};
-
-class ProbedApplication
-{
-public:
-    explicit ProbedApplication(const QString &executable)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ETIKORA_STARTUP_PROBE"), QStringLiteral("1"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_startNs = monotonicNs();
-        m_process.start(executable, {});
-    }
-
-    ~ProbedApplication()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        send("quit");
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    qint64 startNs() const { return m_startNs; }
-    qint64 pid() const { return m_process.processId(); }
-
-    void send(const QByteArray &command)
-    {
-        m_process.write(command + '\n');
-        m_process.waitForBytesWritten(1000);
-    }
-
-    // The next line from the probe that starts with "probe <word>", or
-    // nothing on time-out or exit.
-    std::optional<QList<QByteArray>> waitFor(const QByteArray &word, int timeoutMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            while (m_process.canReadLine()) {
-                const QList<QByteArray> fields = m_process.readLine().trimmed().split(' ');
-                if (fields.value(0) != "probe")
-                    continue;
-                if (fields.value(1) == "error")
-                    m_errors.append(QString::fromUtf8(fields.mid(2).join(' ')));
-                if (fields.value(1) == word)
-                    return fields;
-            }
-            if (m_process.state() == QProcess::NotRunning)
-                return std::nullopt;
-            m_process.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - clock.elapsed())));
-        }
-        return std::nullopt;
-    }
-
-    QString errors() const { return m_errors.join(QStringLiteral("; ")); }
-
-private:
-    QProcess m_process;
-    qint64 m_startNs = 0;
-    QStringList m_errors;
-};
-
-StartupResult measureStartup(const QString &executable, const QString &largest, int runs)
-{
-    StartupResult result;
-    if (!QFileInfo(executable).isExecutable()) {
-        result.problem = QStringLiteral("the application %1 was not found").arg(executable);
-        return result;
-    }
-    for (int run = 0; run < runs; ++run) {
-        progress(QStringLiteral("start-up run %1 of %2").arg(run + 1).arg(runs));
-        ProbedApplication app(executable);
-        const auto shown = app.waitFor("shown", 60000);
-        if (!shown) {
-            result.problem = QStringLiteral(
-                "the application did not report its main window: it was built without the "
-                "start-up probe (installStartupProbe in main.cpp)");
-            return result;
-        }
-        result.shownMs.push_back(double(shown->value(3).toLongLong() - app.startNs()) / 1e6);
-        result.shownSelfMs.push_back(shown->value(2).toDouble());
-        if (const auto painted = app.waitFor("painted", 30000))
-            result.paintedMs.push_back(
-                double(painted->value(3).toLongLong() - app.startNs()) / 1e6);
-        const bool ready = app.waitFor("ready", 60000).has_value();
-        if (run + 1 < runs)
-            continue;
-
-        // Memory: once the start page is up and the engine's helper
-        // processes have settled, then after the largest product and 50
-        // pages.
-        if (!ready) {
-            result.problem = QStringLiteral("the start page did not load");
-            return result;
-        }
-        QThread::msleep(3000);
-        result.afterStartup = processTreeMemory(app.pid());
-        if (largest.isEmpty())
-            return result;
-        progress(QStringLiteral("opening the largest product in the application"));
-        app.send("open " + largest.toUtf8());
-        if (const auto opened = app.waitFor("opened", 300000))
-            result.openMs = opened->value(2).toDouble();
-        progress(QStringLiteral("showing 50 pages in the application"));
-        app.send("pages 50");
-        if (const auto pages = app.waitFor("pages", 300000)) {
-            result.pagesShown = pages->value(2).toInt();
-            result.pagesMs = pages->value(3).toDouble();
-        }
-        QThread::msleep(3000);
-        result.afterLargest = processTreeMemory(app.pid());
-        if (!app.errors().isEmpty())
-            result.problem = app.errors();
-    }
-    return result;
-}
-
 // --------------------------------------------------------------- report
-
-QString verdictText(const std::optional<bool> &verdict)
-{
-    if (!verdict)
-        return QString();
-    return *verdict ? QStringLiteral("pass") : QStringLiteral("**miss**");
-}
 
 void printTable(Bench &bench)
 {
@@ -867,58 +547,44 @@ void printTable(Bench &bench)
     }
 }
 
-void printStartup(const StartupResult &startup, int largestSize)
+// The head of bench/RESULTS.md: how the file is made and on what machine.
+void printPreamble(const QString &loadBefore)
 {
+    say(QStringLiteral("# Benchmark results"));
     say(QString());
-    const auto warm = [](const std::vector<double> &values) {
-        // The first run reads everything from disk; the warm runs after it
-        // are what a user sees on a second start.
-        return values.size() > 1 ? median(std::vector<double>(values.begin() + 1, values.end()))
-                                 : median(values);
-    };
-    say(QStringLiteral("| Start-up and memory | Value | Target | Result |"));
-    say(QStringLiteral("|---|---|---|---|"));
-    if (!startup.problem.isEmpty() && startup.shownMs.empty()) {
-        say(QStringLiteral("| not measured: %1 | – | – | – |").arg(startup.problem));
-        return;
-    }
-    const double shown = warm(startup.shownMs);
-    const double painted = warm(startup.paintedMs);
-    say(QStringLiteral("| Process start → main window shown (median of %1 warm runs) | %2 ms | "
-                       "< 1500 ms | %3 |")
-            .arg(std::max<size_t>(1, startup.shownMs.size() - 1))
-            .arg(formatMs(shown), verdictText(shown >= 0 && shown < 1500)));
-    say(QStringLiteral("| Process start → main window's first frame painted | %1 ms | | |")
-            .arg(formatMs(painted)));
-    say(QStringLiteral("| Same, as the process counts from its own start (10 ms ticks) | %1 ms "
-                       "| | |")
-            .arg(formatMs(warm(startup.shownSelfMs))));
-    if (!startup.shownMs.empty())
-        say(QStringLiteral("| First (cold) run: start → shown | %1 ms | | |")
-                .arg(formatMs(startup.shownMs.front())));
-    const auto mb = [](const TreeMemory &memory) { return double(memory.pssKiB) / 1024.0; };
-    if (startup.afterStartup.processes > 0)
-        say(QStringLiteral("| PSS after start-up, %1 processes | %2 MB | ≤ 300 MB | %3 |")
-                .arg(startup.afterStartup.processes)
-                .arg(mb(startup.afterStartup), 0, 'f', 0)
-                .arg(verdictText(mb(startup.afterStartup) <= 300)));
-    if (startup.afterLargest.processes > 0) {
-        say(QStringLiteral("| PSS after opening %1 questions and showing %2 pages, %3 processes "
-                           "| %4 MB | ≤ 450 MB | %5 |")
-                .arg(formatSize(largestSize))
-                .arg(startup.pagesShown)
-                .arg(startup.afterLargest.processes)
-                .arg(mb(startup.afterLargest), 0, 'f', 0)
-                .arg(verdictText(mb(startup.afterLargest) <= 450)));
-        say(QStringLiteral("| Open %1 questions in the application (until its page loaded) | %2 "
-                           "ms | | |")
-                .arg(formatSize(largestSize), formatMs(startup.openMs)));
-        say(QStringLiteral("| %1 pages, each until loaded | %2 ms | | |")
-                .arg(startup.pagesShown)
-                .arg(formatMs(startup.pagesMs)));
-    }
-    if (!startup.problem.isEmpty())
-        say(QStringLiteral("| problem: %1 | | | |").arg(startup.problem));
+    say(QStringLiteral(
+        "Written by the benchmark itself (`scripts/bench.sh --write-results`); "
+        "every figure below is from the one run named here. The benchmark generates products "
+        "of growing size and measures in a real, shown main window; the floor is "
+        "`etikora-bench-floor`, a minimal Qt WebEngine program built with it that shows the "
+        "same pages (each by `setHtml`, or by replacing the body in place). A page counts as "
+        "painted when the engine has begun the second animation frame after it was put in "
+        "place, reported from a script world of the program's own, in Etikora and in the floor "
+        "alike. The answer is the TAK action (Ctrl+Shift+T) triggered on a question without a "
+        "remark, timed until the next item's page is painted; times are medians of 15 answers. "
+        "Ratios are the targets; absolute times depend on the machine and its load. PSS splits "
+        "the pages of shared libraries among every process that maps them, the benchmark's own "
+        "included, so between programs the private anonymous memory (Pss_Anon) compares "
+        "better."));
+    say(QString());
+    say(QStringLiteral("Run: %1 (Release build)")
+            .arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
+    say(QStringLiteral("Machine: ") + machineDescription());
+    const QString loadAfter = loadAverage();
+    say(QStringLiteral("Load average (1, 5, 15 min) at the start: %1; at the end: %2")
+            .arg(loadBefore, loadAfter));
+    // More runnable work than about one core's share of the machine means
+    // other programs took turns with the one measured.
+    const double busiest = std::max(loadBefore.section(QLatin1Char(','), 0, 0).toDouble(),
+        loadAfter.section(QLatin1Char(','), 0, 0).toDouble());
+    if (busiest > 0.75 * double(sysconf(_SC_NPROCESSORS_ONLN)))
+        say(QStringLiteral("\n**The machine was busy during this run** (a load average of %1 on "
+                           "%2 cores): the times below include other programs' turns, and even "
+                           "the ratios drift by a frame or more. Run it again on a quiet machine "
+                           "before reading the figures as the program's.")
+                .arg(busiest, 0, 'f', 2)
+                .arg(sysconf(_SC_NPROCESSORS_ONLN)));
+    say(QString());
 }
 
 } // namespace
@@ -957,10 +623,7 @@ int main(int argc, char *argv[])
     bench.appDir = applicationFolder();
     generateProducts(bench);
 
-    say(QStringLiteral("Etikora benchmark, %1 (Release build)")
-            .arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
-    say(QStringLiteral("Machine: ") + machineDescription());
-    say(QString());
+    const QString loadBefore = loadAverage();
 
     // Start-up first, while nothing else of the benchmark is running.
     StartupResult startupResult;
@@ -974,7 +637,11 @@ int main(int argc, char *argv[])
     PageWatch pages(pageView(form));
     form.show();
     pages.waitBeyond(0);
+    pages.waitPaintedBeyond(0, 5000);
+    personWaits().startPage = pageHtml(pageView(form));
+    // A new product brings up the product layout the answers are timed in.
     mainAction(form, "newAction")->trigger();
+    personWaits().viewSize = pageView(form)->size();
 
     xmlInitParser();
     for (const int size : bench.sizes) {
@@ -986,6 +653,11 @@ int main(int argc, char *argv[])
     progress(QStringLiteral("weighing the largest product in the window"));
     const WindowMemory windowMemory = measureWindowMemory(bench, form, pages);
 
+    printPreamble(loadBefore);
+    printPersonWaits(bench.sizes, startup ? &startupResult : nullptr);
+    say(QString());
+    say(QStringLiteral("### Operations inside the main window"));
+    say(QString());
     printTable(bench);
     say(QString());
     say(QStringLiteral("| Memory of %1 questions in the benchmark's main window | MB |")
@@ -1002,8 +674,10 @@ int main(int argc, char *argv[])
             .arg(windowMemory.pssMiB, 0, 'f', 0));
     say(QStringLiteral("| The same after malloc_trim(0) gave freed heap pages back | %1 |")
             .arg(windowMemory.trimmedPssMiB, 0, 'f', 0));
-    if (startup)
+    if (startup) {
+        say(QString());
         printStartup(startupResult, bench.sizes.back());
+    }
     printReportTiming(bench.appDir);
     if (!windowDialogs.errors.isEmpty())
         say(QStringLiteral("\nErrors shown by the main window: ")

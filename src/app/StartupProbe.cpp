@@ -81,8 +81,17 @@ public:
         , m_input(STDIN_FILENO, QSocketNotifier::Read, this)
     {
         m_window.installEventFilter(this);
-        if (auto *view = m_window.findChild<HtmlView *>(QStringLiteral("pageView")))
+        if (auto *view = m_window.findChild<HtmlView *>(QStringLiteral("pageView"))) {
             connect(view, &HtmlView::pageLoaded, this, [this] { pageLoaded(); });
+            // The start page on screen: what a person waits for after
+            // starting the program.
+            connect(view, &HtmlView::pagePainted, this, [this] {
+                if (!m_pagePainted) {
+                    m_pagePainted = true;
+                    reportMoment("pagepainted");
+                }
+            });
+        }
         m_input.setEnabled(false);
         connect(&m_input, &QSocketNotifier::activated, this, [this] { readInput(); });
         // A start page that never reports must not keep the benchmark waiting.
@@ -194,6 +203,7 @@ private:
     QElapsedTimer m_clock;
     bool m_shown = false;
     bool m_painted = false;
+    bool m_pagePainted = false;
     bool m_ready = false;
     bool m_waitingForOpen = false;
     int m_pagesAsked = 0;

@@ -7,7 +7,10 @@
 #include "PageSchemeHandler.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
@@ -28,7 +31,93 @@ const char scrollToEndScript[] = R"js(
 })();
 )js";
 
+// Puts a page in place of the one shown without loading a new document,
+// when the two differ in their bodies only. The new page is parsed by the
+// engine's own parser into a separate, inert document (nothing in it loads or
+// runs there), and its head, root element and rendering mode must equal those
+// of the document shown, else the script answers false and the view loads the
+// page as a new document. The body element is then exchanged, the page is
+// brought to its top as a newly loaded one is, and once every picture of the
+// new body has loaded or failed (as a document's load waits for them) the view
+// is told that the page is ready, and then that it has been painted (as
+// paintWatchScript tells).
+const char swapBodyScript[] = R"js(
+(function (page, generation) {
+    'use strict';
+    var parsed = new DOMParser().parseFromString(page[0], 'text/html');
+    function attributesOf(element) {
+        return Array.prototype.map.call(element.attributes, function (attribute) {
+            return attribute.name + '=' + attribute.value;
+        }).join('\n');
+    }
+    var body = document.body;
+    if (!body || body.localName !== 'body' || !parsed.body || parsed.body.localName !== 'body'
+            || !document.head || !parsed.head
+            || parsed.compatMode !== document.compatMode
+            || attributesOf(parsed.documentElement) !== attributesOf(document.documentElement)
+            || parsed.head.outerHTML !== document.head.outerHTML)
+        return false;
+
+    var fresh = document.adoptNode(parsed.body);
+    body.parentNode.replaceChild(fresh, body);
+    var selection = window.getSelection();
+    if (selection)
+        selection.removeAllRanges();
+    window.scrollTo({ left: 0, top: 0, behavior: 'instant' });
+
+    // The frames are watched from here rather than from the view once it
+    // has heard of the page: a round trip first would miss the frame that
+    // shows the page and report the one after.
+    var left = 1;
+    function settled() {
+        if (--left !== 0)
+            return;
+        window.etikoraView.ready(generation);
+        window.requestAnimationFrame(function () {
+            window.requestAnimationFrame(function () { window.etikoraView.painted(generation); });
+        });
+    }
+    Array.prototype.forEach.call(fresh.querySelectorAll('img'), function (image) {
+        if (image.complete || image.loading === 'lazy')
+            return;
+        ++left;
+        image.addEventListener('load', settled, { once: true });
+        image.addEventListener('error', settled, { once: true });
+    });
+    settled();
+    return true;
+})(%1, %2);
+)js";
+
+// Reports the frame after the page's first one: the callback of an animation
+// frame runs before the engine draws that frame, so the callback of the next
+// one runs once the frame showing the page has been handed on for drawing.
+// (Timers do not run in a page whose own scripts are switched off, so a task
+// posted from the first callback would never come.)
+const char paintWatchScript[] = R"js(
+(function (generation) {
+    window.requestAnimationFrame(function () {
+        window.requestAnimationFrame(function () { window.etikoraView.painted(generation); });
+    });
+})(%1);
+)js";
+
+// Pages above this size load as new documents: the swap hands the whole page
+// to the engine as one script.
+constexpr qsizetype kMaxSwapBytes = 16 * 1024 * 1024;
+
 const QString blankAddress = QStringLiteral("about:blank");
+
+// The page's text in its charset; false when Qt does not know the charset or
+// a byte does not decode, so that the engine's own decoding is left to do it.
+bool decodePage(const QByteArray &bytes, const QByteArray &charset, QString *text)
+{
+    QStringDecoder decoder(charset.isEmpty() ? "utf-8" : charset.constData());
+    if (!decoder.isValid())
+        return false;
+    *text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
 
 } // namespace
 
@@ -67,6 +156,16 @@ struct HtmlView::Private
     bool scrollPending = false;
     bool awaitingScroll = false;
     qreal scrollTarget = 0;
+    // Paint reports of the current page that came before its scroll to the
+    // end and so do not count.
+    int paintsToIgnore = 0;
+
+    // The document shown is a page of ours, loaded in full with this base
+    // address and charset, so that a page of the same head can take its body
+    // in place. Cleared when a new document starts loading.
+    bool documentSwappable = false;
+    QUrl documentBase;
+    QByteArray documentCharset;
 
     // Asks the owner's handler; without one, nothing but the view's own
     // navigations goes ahead.
@@ -87,12 +186,70 @@ struct HtmlView::Private
         currentLoaded = false;
         scrollPending = false;
         awaitingScroll = false;
+        paintsToIgnore = 0;
     }
 
     void navigateOwn(const QUrl &url)
     {
+        documentSwappable = false;
         beginNavigation(url, false);
         page->navigateOwn(url);
+    }
+
+    // Loads the page as a new document, served from the page scheme.
+    void loadWhole(const QByteArray &bytes, const QByteArray &contentType, const QUrl &base,
+        const QByteArray &charset)
+    {
+        const QUrl url = PageSchemeHandler::pageUrl(key, generation + 1);
+        profile->pageSchemeHandler()->offer(url, bytes, contentType);
+        documentSwappable = false;
+        documentBase = base;
+        documentCharset = charset;
+        beginNavigation(url, true);
+        page->navigateOwn(url);
+    }
+
+    // Puts the page's body in place of the shown one's, or loads it in full
+    // when the engine finds that more than the body differs.
+    void swapBody(const QString &text, const QByteArray &bytes, const QByteArray &contentType)
+    {
+        beginNavigation(currentUrl, true);
+        const quint64 swapGeneration = generation;
+        // One pass over the script's place markers, so that a "%2" in the
+        // page's text stays as it is.
+        const QString source
+            = QString::fromLatin1(swapBodyScript)
+                  .arg(QString::fromUtf8(
+                           QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact)),
+                      QString::number(swapGeneration));
+        page->runJavaScript(source, HtmlViewProfile::scriptWorld(),
+            [this, swapGeneration, bytes, contentType](const QVariant &result) {
+                if (swapGeneration != generation || result.toBool())
+                    return;
+                loadWhole(bytes, contentType, documentBase, documentCharset);
+            });
+    }
+
+    // paintWatched: the page's script already watches for its paint.
+    void pageReady(bool ok, bool paintWatched)
+    {
+        currentLoaded = true;
+        if (ok && scrollPending) {
+            runScroll();
+            if (paintWatched)
+                ++paintsToIgnore;
+            paintWatched = false;
+        }
+        scrollPending = false;
+        if (ok && !paintWatched)
+            watchPaint();
+        Q_EMIT q->pageLoaded(ok);
+    }
+
+    void watchPaint()
+    {
+        page->runJavaScript(
+            QString::fromLatin1(paintWatchScript).arg(generation), HtmlViewProfile::scriptWorld());
     }
 
     void onLinkClicked(const QString &url)
@@ -113,14 +270,29 @@ struct HtmlView::Private
                 != currentUrl.adjusted(QUrl::RemoveFragment)
             || currentLoaded)
             return;
-        currentLoaded = true;
         const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-        if (!currentIsPage)
+        if (!currentIsPage) {
+            currentLoaded = true;
             return;
-        if (ok && scrollPending)
-            runScroll();
-        scrollPending = false;
-        Q_EMIT q->pageLoaded(ok);
+        }
+        documentSwappable = ok;
+        pageReady(ok, false);
+    }
+
+    void onSwapReady(quint64 reported)
+    {
+        if (reported == generation && currentIsPage && !currentLoaded)
+            pageReady(true, true);
+    }
+
+    void onPainted(quint64 reported)
+    {
+        if (reported != generation || !currentIsPage || !currentLoaded)
+            return;
+        if (paintsToIgnore > 0)
+            --paintsToIgnore;
+        else
+            Q_EMIT q->pagePainted();
     }
 
     void runScroll()
@@ -165,6 +337,10 @@ HtmlView::HtmlView(QWidget *parent)
     d->page->setWebChannel(channel, HtmlViewProfile::scriptWorld());
     connect(bridge, &HtmlViewLinkBridge::linkClicked, this,
         [this](const QString &url) { d->onLinkClicked(url); });
+    connect(bridge, &HtmlViewLinkBridge::pageReady, this,
+        [this](quint64 generation) { d->onSwapReady(generation); });
+    connect(bridge, &HtmlViewLinkBridge::pagePainted, this,
+        [this](quint64 generation) { d->onPainted(generation); });
 
     connect(d->page, &QWebEnginePage::loadingChanged, this,
         [this](const QWebEngineLoadingInfo &info) { d->onLoadingChanged(info); });
@@ -211,7 +387,6 @@ void HtmlView::navigateBlank()
 
 void HtmlView::loadPage(const PageContent &content, const QUrl &baseUrl)
 {
-    const QUrl url = PageSchemeHandler::pageUrl(d->key, d->generation + 1);
     // The page's own folder is the one place it may load local files from.
     if (baseUrl.isLocalFile())
         d->profile->requestBlocker()->allowFolder(baseUrl.toLocalFile());
@@ -221,9 +396,17 @@ void HtmlView::loadPage(const PageContent &content, const QUrl &baseUrl)
     QByteArray contentType = QByteArrayLiteral("text/html");
     if (!content.charset.isEmpty())
         contentType += ";charset=" + content.charset;
-    d->profile->pageSchemeHandler()->offer(url, bytes, contentType);
-    d->beginNavigation(url, true);
-    d->page->navigateOwn(url);
+
+    // A page like the one shown but for its body (the usual next page of a
+    // window) keeps the document and takes the new body: no load, no new
+    // document for the engine to set up.
+    QString text;
+    if (d->documentSwappable && d->documentBase == baseUrl && d->documentCharset == content.charset
+        && bytes.size() <= kMaxSwapBytes && decodePage(bytes, content.charset, &text)) {
+        d->swapBody(text, bytes, contentType);
+        return;
+    }
+    d->loadWhole(bytes, contentType, baseUrl, content.charset);
 }
 
 void HtmlView::scrollToEnd()

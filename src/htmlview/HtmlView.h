@@ -45,7 +45,9 @@ public:
     // Replaces the document by the page's bytes, with baseUrl (the
     // application folder) as base address so that full paths and "<appdir>"
     // references are found. Asynchronous; a later page wins over an earlier
-    // one still loading. Pages of any size are shown.
+    // one still loading. Pages of any size are shown. A page whose head is
+    // the shown page's takes that page's place without a new document: its
+    // body is exchanged and the view starts at its top, as after a load.
     void loadPage(const PageContent &content, const QUrl &baseUrl);
 
     // Brings the end of the page just handed over into view, once it has
@@ -64,8 +66,13 @@ public:
     QWebEngineView *engineView() const;
 
 Q_SIGNALS:
-    // A page handed over by loadPage has finished loading.
+    // A page handed over by loadPage has finished loading, its pictures
+    // included.
     void pageLoaded(bool ok);
+    // The engine has drawn the loaded page (and the scroll asked for it): it
+    // has begun the frame after the one that showed it. Comes only after
+    // pageLoaded(true), and only while the view is shown.
+    void pagePainted();
     // The view reports that scrollToEnd has taken effect.
     void scrolledToEnd();
 

@@ -22,6 +22,7 @@ namespace {
 // event, so the page never navigates itself, not even to a fragment, and
 // reports the link's href over the web channel. Dragging is
 // stopped too, so that links and pictures cannot be dragged out of a page.
+// The script also gives the view's other scripts their way to report back.
 const char linkCatcherScript[] = R"js(
 (function () {
     'use strict';
@@ -29,16 +30,31 @@ const char linkCatcherScript[] = R"js(
     var waiting = [];
     new QWebChannel(qt.webChannelTransport, function (channel) {
         bridge = channel.objects.%1;
-        waiting.forEach(function (url) { bridge.report(url); });
+        waiting.forEach(function (call) { call(); });
         waiting = [];
     });
 
-    function report(url) {
+    function whenConnected(call) {
         if (bridge)
-            bridge.report(url);
+            call();
         else
-            waiting.push(url);
+            waiting.push(call);
     }
+
+    function report(url) {
+        whenConnected(function () { bridge.report(url); });
+    }
+
+    // The view's other scripts, which run in this world too, report how far
+    // a page has come through these; the page's own world never sees them.
+    window.etikoraView = Object.freeze({
+        ready: function (generation) {
+            whenConnected(function () { bridge.reportReady(generation); });
+        },
+        painted: function (generation) {
+            whenConnected(function () { bridge.reportPainted(generation); });
+        }
+    });
 
     var htmlNs = 'http://www.w3.org/1999/xhtml';
     var svgNs = 'http://www.w3.org/2000/svg';

@@ -18,7 +18,11 @@ QByteArray PageSchemeHandler::schemeName()
 void PageSchemeHandler::registerScheme()
 {
     QWebEngineUrlScheme scheme(schemeName());
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    // With a host, every page of the views has one origin, etikora-page://view.
+    // Each page of a path-only scheme would be an origin of its own, and the
+    // engine builds a new render widget and graphics context for every new
+    // origin a view shows.
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     // Our pages are local content: with LocalAccessAllowed (and the profile's
     // LocalContentCanAccessFileUrls) they may show pictures and style sheets
     // from the application folder through file: addresses.
@@ -31,6 +35,7 @@ QUrl PageSchemeHandler::pageUrl(quint64 viewKey, quint64 generation)
 {
     QUrl url;
     url.setScheme(QString::fromLatin1(schemeName()));
+    url.setHost(QStringLiteral("view"));
     url.setPath(QStringLiteral("/%1/%2").arg(viewKey).arg(generation));
     return url;
 }

@@ -14,6 +14,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <tuple>
+
 using namespace etikora;
 
 namespace {
@@ -37,12 +39,21 @@ PageContent pageContent(const QString &html, QStringConverter::Encoding encoding
     return PageContent { encoder.encode(html), charsetName(textEncoding) };
 }
 
-PageContent utf8Page(const QString &body, const QString &head = QString())
+PageContent utf8Page(const QString &body, const QString &head = QString(),
+    const QString &bodyTag = QStringLiteral("<body>"))
 {
     return pageContent(QStringLiteral("<html>\r\n<head>\r\n<meta charset='utf-8'>\r\n%1</head>\r\n"
-                                      "<body>\r\n%2\r\n</body>\r\n</html>\r\n")
-                           .arg(head, body),
+                                      "%3\r\n%2\r\n</body>\r\n</html>\r\n")
+                           .arg(head, body, bodyTag),
         QStringConverter::Utf8, true);
+}
+
+// Every row of a table of pages twice: shown in a new view, and shown in
+// place of another page of the same head.
+template <typename AddColumns> void bothWays(const char *name, AddColumns add)
+{
+    add(QTest::addRow("%s", name)) << false;
+    add(QTest::addRow("%s, in place of another page", name)) << true;
 }
 
 } // namespace
@@ -60,14 +71,21 @@ private Q_SLOTS:
     void pageTextKeepsPolishLetters_data();
     void pageTextKeepsPolishLetters();
     void picturesAndStyleSheetByFullPathAreFound();
+    void pageOverTwoMegabytesShows_data();
     void pageOverTwoMegabytesShows();
     void scriptInPageDoesNotRun_data();
     void scriptInPageDoesNotRun();
     void localFilesLoadOnlyFromThePagesFolder_data();
     void localFilesLoadOnlyFromThePagesFolder();
 
+    void scrollToEndReachesBottomOnceLoaded_data();
     void scrollToEndReachesBottomOnceLoaded();
+    void laterPageWinsOverEarlierStillLoading_data();
     void laterPageWinsOverEarlierStillLoading();
+    void pageOfTheSameHeadTakesTheShownOnesPlace();
+    void pageOfAnotherHeadLoadsAsNewDocument_data();
+    void pageOfAnotherHeadLoadsAsNewDocument();
+    void paintIsReportedAfterEveryPage();
 
     void linkActivationReachesHandlerAndPageStays_data();
     void linkActivationReachesHandlerAndPageStays();
@@ -80,8 +98,17 @@ private Q_SLOTS:
     void blankDocumentIsReportedAndLoaded();
 
 private:
-    // Shows a fresh view of a fixed size and loads a page into it.
-    std::unique_ptr<HtmlView> showPage(const PageContent &content);
+    // Shows a fresh view of a fixed size and loads a page into it. With
+    // inPlace, the view first shows another page of the same head (the
+    // content's up to its body) and the page must take that one's place in
+    // the same document.
+    std::unique_ptr<HtmlView> showPage(const PageContent &content, bool inPlace = false);
+    std::unique_ptr<HtmlView> showView();
+    bool load(HtmlView &view, const PageContent &content);
+    // Marks the document shown, so that sameDocument tells whether a later
+    // page came without a new one.
+    void markDocument(HtmlView &view);
+    bool sameDocument(HtmlView &view);
     QString plainText(const HtmlView &view);
     QVariant evaluate(HtmlView &view, const QString &script);
 
@@ -108,17 +135,61 @@ void TestHtmlView::initTestCase()
         QFile::link(m_outsidePicturePath, m_appDir.filePath(QStringLiteral("img/dowiązanie.png"))));
 }
 
-std::unique_ptr<HtmlView> TestHtmlView::showPage(const PageContent &content)
+std::unique_ptr<HtmlView> TestHtmlView::showView()
 {
     auto view = std::make_unique<HtmlView>();
     view->resize(640, 400);
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get()))
         return nullptr;
-    QSignalSpy loaded(view.get(), &HtmlView::pageLoaded);
-    view->loadPage(content, QUrl::fromLocalFile(m_appDir.path() + QLatin1Char('/')));
-    if (!loaded.wait(20000) || !loaded.constFirst().constFirst().toBool())
+    return view;
+}
+
+bool TestHtmlView::load(HtmlView &view, const PageContent &content)
+{
+    QSignalSpy loaded(&view, &HtmlView::pageLoaded);
+    view.loadPage(content, QUrl::fromLocalFile(m_appDir.path() + QLatin1Char('/')));
+    return loaded.wait(20000) && loaded.size() == 1 && loaded.constFirst().constFirst().toBool();
+}
+
+void TestHtmlView::markDocument(HtmlView &view)
+{
+    evaluate(view, QStringLiteral("window.testMark = 'oznaczony'"));
+}
+
+bool TestHtmlView::sameDocument(HtmlView &view)
+{
+    return evaluate(view, QStringLiteral("window.testMark")).toString()
+        == QLatin1String("oznaczony");
+}
+
+std::unique_ptr<HtmlView> TestHtmlView::showPage(const PageContent &content, bool inPlace)
+{
+    auto view = showView();
+    if (!view)
         return nullptr;
+    if (inPlace) {
+        // The page before: the same bytes up to the body, another body.
+        QStringDecoder decoder(content.charset.constData());
+        const QString text = decoder.decode(content.bytes);
+        const qsizetype bodyEnd
+            = text.indexOf(QLatin1Char('>'), text.indexOf(QLatin1String("<body")));
+        QStringEncoder encoder(content.charset.constData());
+        const QByteArray before = encoder.encode(
+            text.left(bodyEnd + 1) + QStringLiteral("<p>Poprzednia strona</p></body></html>"));
+        const QByteArray mark = content.bytes.startsWith("\xEF\xBB\xBF") ? "\xEF\xBB\xBF"
+            : content.bytes.startsWith("\xFF\xFE")                       ? "\xFF\xFE"
+                                                                         : "";
+        if (!load(*view, PageContent { mark + before, content.charset }))
+            return nullptr;
+        markDocument(*view);
+    }
+    if (!load(*view, content))
+        return nullptr;
+    if (inPlace && !sameDocument(*view)) {
+        qWarning("the page did not take the place of the one before it");
+        return nullptr;
+    }
     return view;
 }
 
@@ -198,24 +269,31 @@ void TestHtmlView::pageTextKeepsPolishLetters_data()
 {
     QTest::addColumn<int>("encoding");
     QTest::addColumn<bool>("withMark");
+    QTest::addColumn<bool>("inPlace");
 
-    QTest::newRow("utf-8 with byte-order mark") << int(QStringConverter::Utf8) << true;
-    QTest::newRow("utf-16 little-endian with byte-order mark")
-        << int(QStringConverter::Utf16LE) << true;
-    QTest::newRow("system code page without mark") << int(QStringConverter::System) << false;
+    bothWays("utf-8 with byte-order mark",
+        [](QTestData &row) -> QTestData & { return row << int(QStringConverter::Utf8) << true; });
+    bothWays("utf-16 little-endian with byte-order mark", [](QTestData &row) -> QTestData & {
+        return row << int(QStringConverter::Utf16LE) << true;
+    });
+    bothWays("system code page without mark", [](QTestData &row) -> QTestData & {
+        return row << int(QStringConverter::System) << false;
+    });
 }
 
 void TestHtmlView::pageTextKeepsPolishLetters()
 {
     QFETCH(int, encoding);
     QFETCH(bool, withMark);
+    QFETCH(bool, inPlace);
 
     // No charset declaration in the page: the view learns the encoding from
     // the mark or from the type it is handed with.
     const QString html = QStringLiteral("<html>\r\n<head><title>t</title></head>\r\n<body>\r\n"
                                         "<p>Litery: %1</p>\r\n</body>\r\n</html>\r\n")
                              .arg(polishLetters);
-    const auto view = showPage(pageContent(html, QStringConverter::Encoding(encoding), withMark));
+    const auto view
+        = showPage(pageContent(html, QStringConverter::Encoding(encoding), withMark), inPlace);
     QVERIFY(view);
     QCOMPARE(plainText(*view).trimmed(), QStringLiteral("Litery: %1").arg(polishLetters));
 }
@@ -238,8 +316,15 @@ void TestHtmlView::picturesAndStyleSheetByFullPathAreFound()
         QStringLiteral("rgb(1, 2, 3)"));
 }
 
+void TestHtmlView::pageOverTwoMegabytesShows_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    bothWays("page", [](QTestData &row) -> QTestData & { return row; });
+}
+
 void TestHtmlView::pageOverTwoMegabytesShows()
 {
+    QFETCH(bool, inPlace);
     QString body;
     const QString paragraph = QStringLiteral("<p>Akapit %1: zażółć gęślą jaźń, "
                                              "treść wypełniająca stronę ponad miarę.</p>\r\n");
@@ -249,7 +334,7 @@ void TestHtmlView::pageOverTwoMegabytesShows()
     const PageContent content = utf8Page(body);
     QVERIFY(content.bytes.size() > 2 * 1024 * 1024);
 
-    const auto view = showPage(content);
+    const auto view = showPage(content, inPlace);
     QVERIFY(view);
     QVERIFY(plainText(*view).trimmed().endsWith(QStringLiteral("Ostatni akapit – koniec.")));
 }
@@ -261,25 +346,30 @@ void TestHtmlView::scriptInPageDoesNotRun_data()
     const QString act = QStringLiteral("document.title = 'skrypt';"
                                        "document.getElementById('t').textContent = 'skrypt';");
     QTest::addColumn<QString>("markup");
-    QTest::newRow("script element") << QStringLiteral("<script>%1</script>").arg(act);
-    QTest::newRow("onerror of a missing picture")
-        << QStringLiteral("<img src='brak.png' onerror=\"%1\"/>").arg(act);
-    QTest::newRow("onload of a picture")
-        << QStringLiteral("<img src='{picture}' onload=\"%1\"/>").arg(act);
-    QTest::newRow("onload of an svg") << QStringLiteral("<svg onload=\"%1\"></svg>").arg(act);
-    QTest::newRow("javascript address of a frame")
-        << QStringLiteral("<iframe src=\"javascript:parent.%1\"></iframe>").arg(act);
-    QTest::newRow("autofocus handler")
-        << QStringLiteral("<input autofocus onfocus=\"%1\"/>").arg(act);
+    QTest::addColumn<bool>("inPlace");
+    const std::pair<const char *, QString> rows[] = {
+        { "script element", QStringLiteral("<script>%1</script>").arg(act) },
+        { "onerror of a missing picture",
+            QStringLiteral("<img src='brak.png' onerror=\"%1\"/>").arg(act) },
+        { "onload of a picture", QStringLiteral("<img src='{picture}' onload=\"%1\"/>").arg(act) },
+        { "onload of an svg", QStringLiteral("<svg onload=\"%1\"></svg>").arg(act) },
+        { "javascript address of a frame",
+            QStringLiteral("<iframe src=\"javascript:parent.%1\"></iframe>").arg(act) },
+        { "autofocus handler", QStringLiteral("<input autofocus onfocus=\"%1\"/>").arg(act) },
+    };
+    for (const auto &[name, markup] : rows)
+        bothWays(name, [&](QTestData &row) -> QTestData & { return row << markup; });
 }
 
 void TestHtmlView::scriptInPageDoesNotRun()
 {
     QFETCH(QString, markup);
+    QFETCH(bool, inPlace);
     markup.replace(QLatin1String("{picture}"), m_picturePath);
 
     const auto view = showPage(utf8Page(QStringLiteral("<p id='t'>bez zmian</p>\r\n") + markup,
-        QStringLiteral("<title>strona</title>")));
+                                   QStringLiteral("<title>strona</title>")),
+        inPlace);
     QVERIFY(view);
     QTest::qWait(200);
     QCOMPARE(plainText(*view).trimmed(), QStringLiteral("bez zmian"));
@@ -292,45 +382,62 @@ void TestHtmlView::localFilesLoadOnlyFromThePagesFolder_data()
     // of a folder beside it.
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("width");
-    QTest::newRow("picture in the folder by full path")
-        << QStringLiteral("{app}/img/obraz.png") << 7;
-    QTest::newRow("picture in the folder by relative path") << QStringLiteral("img/obraz.png") << 7;
-    QTest::newRow("file outside by full path") << QStringLiteral("{outside}/zewnętrzny.png") << 0;
-    QTest::newRow("file outside by file address")
-        << QStringLiteral("file://{outside}/zewnętrzny.png") << 0;
-    QTest::newRow("climbing out of the picture folder")
-        << QStringLiteral("{app}/img/../../../../../../../../..{outside}/zewnętrzny.png") << 0;
-    QTest::newRow("link inside pointing outside") << QStringLiteral("img/dowiązanie.png") << 0;
+    QTest::addColumn<bool>("inPlace");
+    const std::tuple<const char *, QString, int> rows[] = {
+        { "picture in the folder by full path", QStringLiteral("{app}/img/obraz.png"), 7 },
+        { "picture in the folder by relative path", QStringLiteral("img/obraz.png"), 7 },
+        { "file outside by full path", QStringLiteral("{outside}/zewnętrzny.png"), 0 },
+        { "file outside by file address", QStringLiteral("file://{outside}/zewnętrzny.png"), 0 },
+        { "climbing out of the picture folder",
+            QStringLiteral("{app}/img/../../../../../../../../..{outside}/zewnętrzny.png"), 0 },
+        { "link inside pointing outside", QStringLiteral("img/dowiązanie.png"), 0 },
+    };
+    for (const auto &[name, source, width] : rows)
+        bothWays(name, [&](QTestData &row) -> QTestData & { return row << source << width; });
 }
 
 void TestHtmlView::localFilesLoadOnlyFromThePagesFolder()
 {
     QFETCH(QString, source);
     QFETCH(int, width);
+    QFETCH(bool, inPlace);
     source.replace(QLatin1String("{app}"), m_appDir.path());
     source.replace(QLatin1String("{outside}"), m_outside.path());
 
-    const auto view = showPage(utf8Page(QStringLiteral("<img src='%1'/>").arg(source)));
+    const auto view = showPage(utf8Page(QStringLiteral("<img src='%1'/>").arg(source)), inPlace);
     QVERIFY(view);
     QCOMPARE(evaluate(*view, QStringLiteral("document.images[0].complete")).toBool(), true);
     QCOMPARE(evaluate(*view, QStringLiteral("document.images[0].naturalWidth")).toInt(), width);
 }
 
+void TestHtmlView::scrollToEndReachesBottomOnceLoaded_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    bothWays("page", [](QTestData &row) -> QTestData & { return row; });
+}
+
 void TestHtmlView::scrollToEndReachesBottomOnceLoaded()
 {
-    auto view = std::make_unique<HtmlView>();
-    view->resize(640, 400);
-    view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QFETCH(bool, inPlace);
+    auto view = showView();
+    QVERIFY(view);
 
     QString body;
     for (int i = 1; i <= 300; ++i)
         body += QStringLiteral("<p>Wiersz %1</p>\r\n").arg(i);
+    if (inPlace) {
+        // A page before it, of the same head, with a picture that makes the
+        // new page taller once it has loaded.
+        QVERIFY(load(*view, utf8Page(QStringLiteral("<p>Poprzednia</p>"))));
+        markDocument(*view);
+        body += QStringLiteral("<img src='%1' width='50' height='900'/>").arg(m_picturePath);
+    }
     QSignalSpy scrolled(view.get(), &HtmlView::scrolledToEnd);
     // Asked for before the page has loaded: the scroll waits for the load.
     view->loadPage(utf8Page(body), QUrl::fromLocalFile(m_appDir.path() + QLatin1Char('/')));
     view->scrollToEnd();
     QVERIFY(scrolled.wait(20000));
+    QCOMPARE(sameDocument(*view), inPlace);
 
     const qreal bottom = evaluate(
         *view, QStringLiteral("document.documentElement.scrollHeight - window.innerHeight"))
@@ -340,12 +447,19 @@ void TestHtmlView::scrollToEndReachesBottomOnceLoaded()
         qPrintable(QStringLiteral("at %1 of %2").arg(view->scrollPosition().y()).arg(bottom)));
 }
 
+void TestHtmlView::laterPageWinsOverEarlierStillLoading_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    bothWays("pages", [](QTestData &row) -> QTestData & { return row; });
+}
+
 void TestHtmlView::laterPageWinsOverEarlierStillLoading()
 {
-    auto view = std::make_unique<HtmlView>();
-    view->resize(640, 400);
-    view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QFETCH(bool, inPlace);
+    auto view = showView();
+    QVERIFY(view);
+    if (inPlace)
+        QVERIFY(load(*view, utf8Page(QStringLiteral("<p>Poprzednia</p>"))));
 
     QString tallBody;
     for (int i = 1; i <= 300; ++i)
@@ -370,6 +484,132 @@ void TestHtmlView::laterPageWinsOverEarlierStillLoading()
     view->scrollToEnd();
     QVERIFY(scrolled.wait(20000));
     QCOMPARE(loaded.count(), 1);
+}
+
+void TestHtmlView::pageOfTheSameHeadTakesTheShownOnesPlace()
+{
+    const QString head = QStringLiteral("<title>strona</title><style>p { color: rgb(1, 2, 3); } "
+                                        ".przypis p { color: rgb(4, 5, 6); }</style>");
+    QString tallBody;
+    for (int i = 1; i <= 300; ++i)
+        tallBody += QStringLiteral("<p>Wiersz %1</p>\r\n").arg(i);
+    auto view = showPage(utf8Page(tallBody, head));
+    QVERIFY(view);
+    QSignalSpy scrolled(view.get(), &HtmlView::scrolledToEnd);
+    view->scrollToEnd();
+    QVERIFY(scrolled.wait(20000));
+    QVERIFY(view->scrollPosition().y() > 1000);
+    markDocument(*view);
+    const QUrl url = view->engineView()->url();
+    evaluate(*view, QStringLiteral("window.getSelection().selectAllChildren(document.body)"));
+
+    QVERIFY(load(*view,
+        utf8Page(QStringLiteral("<p>Druga strona: %1</p>").arg(polishLetters), head,
+            QStringLiteral("<body class=\"przypis\">"))));
+    QVERIFY(sameDocument(*view));
+    QCOMPARE(view->engineView()->url(), url);
+    QCOMPARE(plainText(*view).trimmed(), QStringLiteral("Druga strona: %1").arg(polishLetters));
+    // As after a load: at the top, nothing selected, the new body's own
+    // attributes, the head's style sheet.
+    QTRY_COMPARE(view->scrollPosition().y(), 0.0);
+    QCOMPARE(
+        evaluate(*view, QStringLiteral("window.getSelection().toString()")).toString(), QString());
+    QCOMPARE(evaluate(*view, QStringLiteral("document.body.className")).toString(),
+        QStringLiteral("przypis"));
+    QCOMPARE(evaluate(*view, QStringLiteral("getComputedStyle(document.querySelector('p')).color"))
+                 .toString(),
+        QStringLiteral("rgb(4, 5, 6)"));
+    QCOMPARE(view->engineView()->title(), QStringLiteral("strona"));
+}
+
+void TestHtmlView::pageOfAnotherHeadLoadsAsNewDocument_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QString>("base");
+
+    const auto page = [](const QString &head, const QString &top = QStringLiteral("<html>")) {
+        return QStringLiteral("%1<head><meta charset='utf-8'>%2</head><body><p>Druga strona ż</p>"
+                              "</body></html>")
+            .arg(top, head)
+            .toUtf8();
+    };
+    QTest::newRow("another style sheet") << page(QStringLiteral("<style>p { color: red; }</style>"))
+                                         << QByteArray("utf-8") << QString();
+    QTest::newRow("another title")
+        << page(QStringLiteral("<title>inna</title>")) << QByteArray("utf-8") << QString();
+    QTest::newRow("a doctype, so another rendering mode")
+        << page(QString(), QStringLiteral("<!DOCTYPE html><html>")) << QByteArray("utf-8")
+        << QString();
+    QTest::newRow("attributes of the root element")
+        << page(QString(), QStringLiteral("<html lang='pl'>")) << QByteArray("utf-8") << QString();
+    QTest::newRow("another charset") << page(QString()) << QByteArray("iso-8859-2") << QString();
+    QTest::newRow("another base address")
+        << page(QString()) << QByteArray("utf-8") << QStringLiteral("img");
+}
+
+void TestHtmlView::pageOfAnotherHeadLoadsAsNewDocument()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, charset);
+    QFETCH(QString, base);
+
+    const auto view
+        = showPage(PageContent { QByteArrayLiteral("<html><head><meta charset='utf-8'></head><body>"
+                                                   "<p>Pierwsza strona</p></body></html>"),
+            "utf-8" });
+    QVERIFY(view);
+    markDocument(*view);
+    QSignalSpy loaded(view.get(), &HtmlView::pageLoaded);
+    view->loadPage(PageContent { bytes, charset },
+        QUrl::fromLocalFile(m_appDir.path() + QLatin1Char('/') + base));
+    QVERIFY(loaded.wait(20000));
+    QCOMPARE(loaded.size(), 1);
+    QVERIFY(!sameDocument(*view));
+    QVERIFY(plainText(*view).startsWith(QStringLiteral("Druga strona ")));
+}
+
+void TestHtmlView::paintIsReportedAfterEveryPage()
+{
+    auto view = showView();
+    QVERIFY(view);
+    QStringList events;
+    connect(view.get(), &HtmlView::pageLoaded, view.get(),
+        [&](bool ok) { events << (ok ? QStringLiteral("loaded") : QStringLiteral("failed")); });
+    connect(view.get(), &HtmlView::pagePainted, view.get(),
+        [&] { events << QStringLiteral("painted"); });
+    const QStringList once { QStringLiteral("loaded"), QStringLiteral("painted") };
+
+    view->loadPage(utf8Page(QStringLiteral("<p>Pierwsza</p>")), QUrl());
+    QTRY_COMPARE_WITH_TIMEOUT(events, once, 20000);
+    markDocument(*view);
+    events.clear();
+    view->loadPage(utf8Page(QStringLiteral("<p>Druga</p>")), QUrl());
+    QTRY_COMPARE_WITH_TIMEOUT(events, once, 20000);
+    QVERIFY(sameDocument(*view));
+
+    // A page replaced before it has been drawn reports nothing of its own.
+    events.clear();
+    view->loadPage(utf8Page(QStringLiteral("<p>Trzecia</p>")), QUrl());
+    view->loadPage(utf8Page(QStringLiteral("<p>Czwarta</p>")), QUrl());
+    QTRY_COMPARE_WITH_TIMEOUT(events, once, 20000);
+    QTest::qWait(300);
+    QCOMPARE(events, once);
+    QCOMPARE(plainText(*view).trimmed(), QStringLiteral("Czwarta"));
+
+    // A page asked to scroll to its end is reported once, not once before
+    // the scroll and again after it.
+    QString tallBody;
+    for (int i = 1; i <= 300; ++i)
+        tallBody += QStringLiteral("<p>Wiersz %1</p>\r\n").arg(i);
+    events.clear();
+    view->loadPage(utf8Page(tallBody), QUrl());
+    view->scrollToEnd();
+    QTRY_COMPARE_WITH_TIMEOUT(events, once, 20000);
+    QTest::qWait(300);
+    QCOMPARE(events, once);
+    QVERIFY(sameDocument(*view));
+    QTRY_VERIFY(view->scrollPosition().y() > 1000);
 }
 
 void TestHtmlView::linkActivationReachesHandlerAndPageStays_data()
@@ -471,26 +711,32 @@ void TestHtmlView::enterOnFocusedLinkReachesHandler()
 void TestHtmlView::linkIsReportedAsWritten_data()
 {
     QTest::addColumn<QString>("href");
+    QTest::addColumn<bool>("inPlace");
 
-    QTest::newRow("footnote with a Polish letter") << QStringLiteral("#Pż");
-    QTest::newRow("footnote") << QStringLiteral("#P1");
-    QTest::newRow("document with a percent sign") << QStringLiteral("#D:50%.txt");
-    QTest::newRow("document named with an escape") << QStringLiteral("#D:a%20b.pdf");
-    QTest::newRow("document with Polish letters and a blank")
-        << QStringLiteral("#D:Zażółć gęślą.pdf");
-    QTest::newRow("document with a hash") << QStringLiteral("#D:a#b.txt");
-    QTest::newRow("document with a blank") << QStringLiteral("#D:a b.pdf");
-    QTest::newRow("web address") << QStringLiteral("http://example.com/szukaj?q=ż&x=1");
+    const std::pair<const char *, QString> rows[] = {
+        { "footnote with a Polish letter", QStringLiteral("#Pż") },
+        { "footnote", QStringLiteral("#P1") },
+        { "document with a percent sign", QStringLiteral("#D:50%.txt") },
+        { "document named with an escape", QStringLiteral("#D:a%20b.pdf") },
+        { "document with Polish letters and a blank", QStringLiteral("#D:Zażółć gęślą.pdf") },
+        { "document with a hash", QStringLiteral("#D:a#b.txt") },
+        { "document with a blank", QStringLiteral("#D:a b.pdf") },
+        { "web address", QStringLiteral("http://example.com/szukaj?q=ż&x=1") },
+    };
+    for (const auto &[name, href] : rows)
+        bothWays(name, [&](QTestData &row) -> QTestData & { return row << href; });
 }
 
 void TestHtmlView::linkIsReportedAsWritten()
 {
     QFETCH(QString, href);
+    QFETCH(bool, inPlace);
 
-    const auto view = showPage(utf8Page(
-        QStringLiteral("<a href='%1' style='position:absolute; left:10px; top:10px; width:200px; "
-                       "height:30px; display:block'>odnośnik</a>")
-            .arg(href.toHtmlEscaped())));
+    const auto view = showPage(utf8Page(QStringLiteral("<a href='%1' style='position:absolute; "
+                                                       "left:10px; top:10px; width:200px; "
+                                                       "height:30px; display:block'>odnośnik</a>")
+                                            .arg(href.toHtmlEscaped())),
+        inPlace);
     QVERIFY(view);
     QStringList reported;
     view->setNavigationHandler([&](const QString &url, bool &cancel) {
@@ -508,41 +754,46 @@ void TestHtmlView::pageInitiatedNavigationNeverReachesHandler_data()
 {
     QTest::addColumn<QString>("head");
     QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("inPlace");
 
-    QTest::newRow("refresh to a web address")
-        << QStringLiteral("<meta http-equiv='refresh' content='0; url=http://example.com/dalej'>")
-        << QString();
-    QTest::newRow("refresh reloading the page itself")
-        << QStringLiteral("<meta http-equiv='refresh' content='0'>") << QString();
-    QTest::newRow("refresh to a footnote")
-        << QStringLiteral("<meta http-equiv='refresh' content='0; url=#P1'>") << QString();
-    QTest::newRow("frames to a web address")
-        << QString()
-        << QStringLiteral("<iframe src='http://example.com/a'></iframe>"
-                          "<iframe src='http://example.com/b'></iframe>");
-    QTest::newRow("frames to a document and a footnote")
-        << QString()
-        << QStringLiteral("<iframe src='#D:alergeny.html'></iframe><iframe src='#P1'></iframe>");
-    QTest::newRow("frame set") << QString()
-                               << QStringLiteral("<frameset><frame src='#D:x'></frameset>");
-    QTest::newRow("object and embed")
-        << QString()
-        << QStringLiteral("<object data='http://example.com/o'></object><embed src='#P1'>");
-    QTest::newRow("frame document holding a refresh")
-        << QString()
-        << QStringLiteral("<iframe srcdoc=\"<meta http-equiv='refresh' "
-                          "content='0; url=#D:brak'>\"></iframe>");
+    // A page in place of another has the same head, so the rows with a
+    // refresh in the head show it in the page before as well.
+    const std::tuple<const char *, QString, QString> rows[] = {
+        { "refresh to a web address",
+            QStringLiteral("<meta http-equiv='refresh' content='0; url=http://example.com/dalej'>"),
+            QString() },
+        { "refresh reloading the page itself",
+            QStringLiteral("<meta http-equiv='refresh' content='0'>"), QString() },
+        { "refresh to a footnote",
+            QStringLiteral("<meta http-equiv='refresh' content='0; url=#P1'>"), QString() },
+        { "refresh in the body", QString(),
+            QStringLiteral("<meta http-equiv='refresh' content='0; url=#P1'>") },
+        { "frames to a web address", QString(),
+            QStringLiteral("<iframe src='http://example.com/a'></iframe>"
+                           "<iframe src='http://example.com/b'></iframe>") },
+        { "frames to a document and a footnote", QString(),
+            QStringLiteral("<iframe src='#D:alergeny.html'></iframe><iframe src='#P1'></iframe>") },
+        { "frame set", QString(), QStringLiteral("<frameset><frame src='#D:x'></frameset>") },
+        { "object and embed", QString(),
+            QStringLiteral("<object data='http://example.com/o'></object><embed src='#P1'>") },
+        { "frame document holding a refresh", QString(),
+            QStringLiteral("<iframe srcdoc=\"<meta http-equiv='refresh' "
+                           "content='0; url=#D:brak'>\"></iframe>") },
+    };
+    for (const auto &[name, head, body] : rows)
+        bothWays(name, [&](QTestData &row) -> QTestData & { return row << head << body; });
 }
 
 void TestHtmlView::pageInitiatedNavigationNeverReachesHandler()
 {
     QFETCH(QString, head);
     QFETCH(QString, body);
+    QFETCH(bool, inPlace);
 
-    auto view = std::make_unique<HtmlView>();
-    view->resize(640, 400);
-    view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    auto view = showView();
+    QVERIFY(view);
+    if (inPlace)
+        QVERIFY(load(*view, utf8Page(QStringLiteral("<p>Poprzednia</p>"), head)));
     QStringList reported;
     view->setNavigationHandler([&](const QString &url, bool &cancel) {
         reported << url;
@@ -552,6 +803,7 @@ void TestHtmlView::pageInitiatedNavigationNeverReachesHandler()
     view->loadPage(utf8Page(QStringLiteral("<p>Zostaje</p>") + body, head),
         QUrl::fromLocalFile(m_appDir.path() + QLatin1Char('/')));
     QVERIFY(loaded.wait(20000));
+    QCOMPARE(loaded.size(), 1);
     const QUrl url = view->engineView()->url();
     QSignalSpy finished(view->engineView()->page(), &QWebEnginePage::loadFinished);
 
