@@ -92,7 +92,7 @@ AppError fileTooLargeError(const QString &path, qint64 maxBytes)
 {
     return AppError(QStringLiteral("Nie można wczytać pliku \"%1\": jest za duży (ponad %2 MB)")
                         .arg(QFileInfo(path).absoluteFilePath())
-                        .arg(maxBytes / (1024 * 1024)));
+                        .arg(maxBytes / (qint64(1024) * 1024)));
 }
 
 void openRegularFile(QFile &file, const QString &path, qint64 maxBytes)

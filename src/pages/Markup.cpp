@@ -14,7 +14,7 @@ namespace etikora {
 namespace {
 
 // Pictures larger than this are not embedded in a printed page.
-constexpr qint64 kMaxEmbeddedPicture = 8 * 1024 * 1024;
+constexpr qint64 kMaxEmbeddedPicture = qint64(8) * 1024 * 1024;
 
 bool isMarker(QChar c)
 {
@@ -23,7 +23,7 @@ bool isMarker(QChar c)
 
 QString indent(int depth)
 {
-    return QString(2 * depth, QLatin1Char(' '));
+    return QString(qsizetype(2) * depth, QLatin1Char(' '));
 }
 
 } // namespace

@@ -17,8 +17,8 @@ MainCommands createMainCommands(QWidget *owner)
         QKeySequence shortcut;
         int image;
     };
-    const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
-    const auto ctrlShift = [](int key) { return QKeySequence(Qt::CTRL | Qt::SHIFT | key); };
+    const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
+    const auto ctrlShift = [](Qt::Key key) { return QKeySequence(Qt::CTRL | Qt::SHIFT | key); };
     const Command commands[] = {
         { &MainCommands::newProduct, "newAction", QStringLiteral("&Nowy"),
             QStringLiteral("Nowy produkt"), ctrl(Qt::Key_N), 0 },

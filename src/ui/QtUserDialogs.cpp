@@ -54,7 +54,7 @@ public:
             QFileDialog::accept();
             return;
         }
-        const QString file = files.constFirst();
+        const QString &file = files.constFirst();
         const QFileInfo info(file);
         if (info.isDir()) {
             // Qt's dialog goes into the folder.
@@ -90,7 +90,9 @@ private:
     void choose(const QString &file)
     {
         m_chosen = file;
-        QDialog::accept();
+        // The file was found here, perhaps with the default suffix added;
+        // QFileDialog's own accept would look again for the name as typed.
+        QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
     }
 
     void refuse(const QString &text)

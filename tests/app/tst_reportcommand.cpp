@@ -47,7 +47,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestReportCommand : public QObject
+class ReportCommandTest : public QObject
 {
     Q_OBJECT
 
@@ -60,7 +60,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestReportCommand::writesTheReportWithoutAWindow()
+void ReportCommandTest::writesTheReportWithoutAWindow()
 {
     QFile shipped(QStringLiteral(ETIKORA_APP_DATA_DIR "/NewProduct.xml"));
     QVERIFY(shipped.open(QIODevice::ReadOnly));
@@ -82,7 +82,7 @@ void TestReportCommand::writesTheReportWithoutAWindow()
         QVERIFY2(text.contains(part), qPrintable(part));
 }
 
-void TestReportCommand::productThatDoesNotLoadFailsWithItsError()
+void ReportCommandTest::productThatDoesNotLoadFailsWithItsError()
 {
     QVERIFY(
         writeFile(m_dir.filePath(QStringLiteral("zepsuty.etk")), "<Produkt><Group>\n</Produkt>"));
@@ -101,7 +101,7 @@ void TestReportCommand::productThatDoesNotLoadFailsWithItsError()
         qPrintable(missing.standardError));
 }
 
-void TestReportCommand::pdfThatCannotBeWrittenFails()
+void ReportCommandTest::pdfThatCannotBeWrittenFails()
 {
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("ok.etk")),
         "<Produkt><Group InfoName=''><Text>G</Text><Question Answer='YES'><Text>Q</Text>"
@@ -113,5 +113,5 @@ void TestReportCommand::pdfThatCannotBeWrittenFails()
     QVERIFY2(run.standardError.contains(QStringLiteral("r.pdf")), qPrintable(run.standardError));
 }
 
-QTEST_GUILESS_MAIN(TestReportCommand)
+QTEST_GUILESS_MAIN(ReportCommandTest)
 #include "tst_reportcommand.moc"

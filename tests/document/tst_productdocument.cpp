@@ -164,7 +164,7 @@ const char *const SmallProduct = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 } // namespace
 
-class TestProductDocument : public QObject
+class ProductDocumentTest : public QObject
 {
     Q_OBJECT
 
@@ -225,7 +225,7 @@ private Q_SLOTS:
     void writeHandsOverWhatSerializeGivesInPieces();
 };
 
-void TestProductDocument::childListCountsEveryKeptNodeKind()
+void ProductDocumentTest::childListCountsEveryKeptNodeKind()
 {
     ProductDocument document;
     loadText(
@@ -254,7 +254,7 @@ void TestProductDocument::childListCountsEveryKeptNodeKind()
     QVERIFY(!root.child(1).isElement());
 }
 
-void TestProductDocument::whitespaceOnlyTextIsDroppedButCdataKept()
+void ProductDocumentTest::whitespaceOnlyTextIsDroppedButCdataKept()
 {
     ProductDocument document;
     loadText(document,
@@ -272,7 +272,7 @@ void TestProductDocument::whitespaceOnlyTextIsDroppedButCdataKept()
     QCOMPARE(root.child(3).childCount(), 3);
 }
 
-void TestProductDocument::childByNameFindsFirstElementOfThatName()
+void ProductDocumentTest::childByNameFindsFirstElementOfThatName()
 {
     ProductDocument document;
     loadText(document,
@@ -286,7 +286,7 @@ void TestProductDocument::childByNameFindsFirstElementOfThatName()
     QCOMPARE(question.childCount(), 4);
 }
 
-void TestProductDocument::childByNameAppendsMissingElementOnce()
+void ProductDocumentTest::childByNameAppendsMissingElementOnce()
 {
     ProductDocument document;
     loadText(document, QString::fromUtf8(SmallProduct));
@@ -311,7 +311,7 @@ void TestProductDocument::childByNameAppendsMissingElementOnce()
         written.constData());
 }
 
-void TestProductDocument::childByNameResolvesNamespaceOfItsPlace()
+void ProductDocumentTest::childByNameResolvesNamespaceOfItsPlace()
 {
     ProductDocument document;
     loadText(document,
@@ -337,7 +337,7 @@ void TestProductDocument::childByNameResolvesNamespaceOfItsPlace()
     QCOMPARE(outline(reloaded).mid(1), before);
 }
 
-void TestProductDocument::childText_data()
+void ProductDocumentTest::childText_data()
 {
     QTest::addColumn<QString>("xml");
     QTest::addColumn<std::optional<QString>>("expected");
@@ -355,7 +355,7 @@ void TestProductDocument::childText_data()
         << QStringLiteral("<Q><text>małe</text></Q>") << std::optional<QString>();
 }
 
-void TestProductDocument::childText()
+void ProductDocumentTest::childText()
 {
     QFETCH(QString, xml);
     QFETCH(std::optional<QString>, expected);
@@ -369,7 +369,7 @@ void TestProductDocument::childText()
     QCOMPARE(element.childCount(), count);
 }
 
-void TestProductDocument::text_data()
+void ProductDocumentTest::text_data()
 {
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("expected");
@@ -394,7 +394,7 @@ void TestProductDocument::text_data()
         << QStringLiteral("<Text>a<!--x-->b</Text>") << QString() << true;
 }
 
-void TestProductDocument::text()
+void ProductDocumentTest::text()
 {
     QFETCH(QString, xml);
     QFETCH(QString, expected);
@@ -412,7 +412,7 @@ void TestProductDocument::text()
         QStringLiteral("Element „Text” nie zawiera pojedynczego węzła tekstowego"));
 }
 
-void TestProductDocument::attributeTellsAbsentFromEmpty()
+void ProductDocumentTest::attributeTellsAbsentFromEmpty()
 {
     ProductDocument document;
     loadText(document,
@@ -432,7 +432,7 @@ void TestProductDocument::attributeTellsAbsentFromEmpty()
     QCOMPARE(question.attributeText(QStringLiteral("x:Answer")), QStringLiteral("NO"));
 }
 
-void TestProductDocument::setAttributeCreatesOverwritesAndKeepsEmptyValue()
+void ProductDocumentTest::setAttributeCreatesOverwritesAndKeepsEmptyValue()
 {
     ProductDocument document;
     loadText(document, QStringLiteral("<Question Answer=\"YES\"/>"));
@@ -464,7 +464,7 @@ void TestProductDocument::setAttributeCreatesOverwritesAndKeepsEmptyValue()
     QCOMPARE(again.attributeText(QStringLiteral("Uwagi")), QStringLiteral("ab\tc"));
 }
 
-void TestProductDocument::nodeNameParentAndLine()
+void ProductDocumentTest::nodeNameParentAndLine()
 {
     ProductDocument document;
     loadText(document,
@@ -485,7 +485,7 @@ void TestProductDocument::nodeNameParentAndLine()
     QVERIFY(XmlNode().parent().isNull());
 }
 
-void TestProductDocument::nodeKeepsDocumentAliveAfterReloadAndClose()
+void ProductDocumentTest::nodeKeepsDocumentAliveAfterReloadAndClose()
 {
     ProductDocument document;
     loadText(document, QString::fromUtf8(SmallProduct));
@@ -504,7 +504,7 @@ void TestProductDocument::nodeKeepsDocumentAliveAfterReloadAndClose()
         oldQuestion.parent().attributeText(QStringLiteral("InfoName")), QStringLiteral("Nazwa"));
 }
 
-void TestProductDocument::nodeText_data()
+void ProductDocumentTest::nodeText_data()
 {
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("expected");
@@ -535,7 +535,7 @@ void TestProductDocument::nodeText_data()
         << QStringLiteral("<group>własny tekst</group>") << QStringLiteral("własny tekst");
 }
 
-void TestProductDocument::nodeText()
+void ProductDocumentTest::nodeText()
 {
     QFETCH(QString, xml);
     QFETCH(QString, expected);
@@ -548,7 +548,7 @@ void TestProductDocument::nodeText()
     QCOMPARE(document.serialize(), before);
 }
 
-void TestProductDocument::nodeTextOfNoneIsEmpty()
+void ProductDocumentTest::nodeTextOfNoneIsEmpty()
 {
     QCOMPARE(::nodeText(XmlNode()), QString());
 
@@ -558,7 +558,7 @@ void TestProductDocument::nodeTextOfNoneIsEmpty()
         QStringLiteral("Element „Text” nie zawiera pojedynczego węzła tekstowego"));
 }
 
-void TestProductDocument::loadRejectsBadInput_data()
+void ProductDocumentTest::loadRejectsBadInput_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
@@ -601,7 +601,7 @@ void TestProductDocument::loadRejectsBadInput_data()
         << QStringLiteral("<Text>\uFFFD\uFFFD\uFFFD</Text>");
 }
 
-void TestProductDocument::loadRejectsBadInput()
+void ProductDocumentTest::loadRejectsBadInput()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
@@ -632,7 +632,7 @@ void TestProductDocument::loadRejectsBadInput()
     QVERIFY(!document.isOpen());
 }
 
-void TestProductDocument::loadErrorQuotesLineAsTheParserReadIt_data()
+void ProductDocumentTest::loadErrorQuotesLineAsTheParserReadIt_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
@@ -652,7 +652,7 @@ void TestProductDocument::loadErrorQuotesLineAsTheParserReadIt_data()
         << QByteArray("\xEF\xBB\xBF" + text("UTF-8").toUtf8());
 }
 
-void TestProductDocument::loadErrorQuotesLineAsTheParserReadIt()
+void ProductDocumentTest::loadErrorQuotesLineAsTheParserReadIt()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(!bytes.isEmpty());
@@ -667,7 +667,7 @@ void TestProductDocument::loadErrorQuotesLineAsTheParserReadIt()
     QCOMPARE(parts.at(2), QStringLiteral("  <Group><Text>Źle zamknięty element</Te"));
 }
 
-void TestProductDocument::loadReportsFileThatCannotBeRead_data()
+void ProductDocumentTest::loadReportsFileThatCannotBeRead_data()
 {
     QTest::addColumn<QString>("relativePath");
     QTest::addColumn<QString>("reason");
@@ -686,7 +686,7 @@ void TestProductDocument::loadReportsFileThatCannotBeRead_data()
         << QStringLiteral("rzadki.etk") << QStringLiteral("za duży");
 }
 
-void TestProductDocument::loadReportsFileThatCannotBeRead()
+void ProductDocumentTest::loadReportsFileThatCannotBeRead()
 {
     QFETCH(QString, relativePath);
     QFETCH(QString, reason);
@@ -712,7 +712,7 @@ void TestProductDocument::loadReportsFileThatCannotBeRead()
     QVERIFY(!document.isOpen());
 }
 
-void TestProductDocument::attributesAreCountedInStartTagsOnly()
+void ProductDocumentTest::attributesAreCountedInStartTagsOnly()
 {
     // The count of a tag stops at its end; "=" in texts, comments, CDATA
     // sections and quoted values is no attribute.
@@ -737,7 +737,7 @@ void TestProductDocument::attributesAreCountedInStartTagsOnly()
     QCOMPARE(group.attributeText(QStringLiteral("InfoName")), QString::fromLatin1(many));
 }
 
-void TestProductDocument::startTagScanGivesTheSameLineInAnyPieces_data()
+void ProductDocumentTest::startTagScanGivesTheSameLineInAnyPieces_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("line");
@@ -764,7 +764,7 @@ void TestProductDocument::startTagScanGivesTheSameLineInAnyPieces_data()
     QTest::newRow("no tag after a lone bracket") << "< a" + many << 0;
 }
 
-void TestProductDocument::startTagScanGivesTheSameLineInAnyPieces()
+void ProductDocumentTest::startTagScanGivesTheSameLineInAnyPieces()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, line);
@@ -783,7 +783,7 @@ void TestProductDocument::startTagScanGivesTheSameLineInAnyPieces()
     QCOMPARE(crowdedStartTagLine(text), line);
 }
 
-void TestProductDocument::errorFarIntoALargeFileQuotesItsLine_data()
+void ProductDocumentTest::errorFarIntoALargeFileQuotesItsLine_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
@@ -806,7 +806,7 @@ void TestProductDocument::errorFarIntoALargeFileQuotesItsLine_data()
             + ">x</Text>\n" << QStringLiteral("ponad 256 atrybutów");
 }
 
-void TestProductDocument::errorFarIntoALargeFileQuotesItsLine()
+void ProductDocumentTest::errorFarIntoALargeFileQuotesItsLine()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
@@ -826,7 +826,7 @@ void TestProductDocument::errorFarIntoALargeFileQuotesItsLine()
     QVERIFY(!document.isOpen());
 }
 
-void TestProductDocument::failedLoadLeavesNoDocumentOpen()
+void ProductDocumentTest::failedLoadLeavesNoDocumentOpen()
 {
     ProductDocument document;
     document.load(dataPath(QStringLiteral("product.xml")));
@@ -843,7 +843,7 @@ void TestProductDocument::failedLoadLeavesNoDocumentOpen()
     QCOMPARE(previousRoot.nodeName(), QStringLiteral("Produkt"));
 }
 
-void TestProductDocument::hostileFileIsRefusedWithoutReachingOut_data()
+void ProductDocumentTest::hostileFileIsRefusedWithoutReachingOut_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
@@ -926,7 +926,7 @@ void TestProductDocument::hostileFileIsRefusedWithoutReachingOut_data()
                           "Line: 2");
 }
 
-void TestProductDocument::hostileFileIsRefusedWithoutReachingOut()
+void ProductDocumentTest::hostileFileIsRefusedWithoutReachingOut()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
@@ -949,7 +949,7 @@ void TestProductDocument::hostileFileIsRefusedWithoutReachingOut()
     QVERIFY(!outside.wasContacted());
 }
 
-void TestProductDocument::doctypeNamingAFileOrAddressIsNeverRead()
+void ProductDocumentTest::doctypeNamingAFileOrAddressIsNeverRead()
 {
     OutsideWorld outside;
     QVERIFY(outside.isReady());
@@ -968,7 +968,7 @@ void TestProductDocument::doctypeNamingAFileOrAddressIsNeverRead()
     QVERIFY(!outside.wasContacted());
 }
 
-void TestProductDocument::twoHundredMegabyteProductLoads()
+void ProductDocumentTest::twoHundredMegabyteProductLoads()
 {
     // About 200 MB of ordinary questions: large, but nothing in it is wrong.
     const QByteArray question
@@ -989,7 +989,7 @@ void TestProductDocument::twoHundredMegabyteProductLoads()
     QCOMPARE(::nodeText(group.child(Questions)), QString(950, QLatin1Char('p')));
 }
 
-void TestProductDocument::roundTripKeepsEveryNode()
+void ProductDocumentTest::roundTripKeepsEveryNode()
 {
     const QString source = dataPath(QStringLiteral("product.xml"));
     ProductDocument document;
@@ -1016,7 +1016,7 @@ void TestProductDocument::roundTripKeepsEveryNode()
     QCOMPARE(reloaded.serialize(), written);
 }
 
-void TestProductDocument::documentWithoutDeclarationIsWrittenAsUtf8()
+void ProductDocumentTest::documentWithoutDeclarationIsWrittenAsUtf8()
 {
     ProductDocument document;
     loadText(document, QStringLiteral("<Produkt><Text>żółć</Text></Produkt>"));
@@ -1025,7 +1025,7 @@ void TestProductDocument::documentWithoutDeclarationIsWrittenAsUtf8()
     QVERIFY(written.contains(QStringLiteral("<Text>żółć</Text>").toUtf8()));
 }
 
-void TestProductDocument::eightBitEncodingSurvivesSave_data()
+void ProductDocumentTest::eightBitEncodingSurvivesSave_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QByteArray>("declaration");
@@ -1039,7 +1039,7 @@ void TestProductDocument::eightBitEncodingSurvivesSave_data()
                                 << QByteArray("\xB1\xEA\xB3\xF1\xF3\xB6\xBC\xBF");
 }
 
-void TestProductDocument::eightBitEncodingSurvivesSave()
+void ProductDocumentTest::eightBitEncodingSurvivesSave()
 {
     QFETCH(QString, fixture);
     QFETCH(QByteArray, declaration);
@@ -1071,14 +1071,14 @@ void TestProductDocument::eightBitEncodingSurvivesSave()
     QCOMPARE(again.attributeText(QStringLiteral("InfoValue")), value);
 }
 
-void TestProductDocument::encodingThatWouldNotReadBackIsSavedAsUtf8_data()
+void ProductDocumentTest::encodingThatWouldNotReadBackIsSavedAsUtf8_data()
 {
     QTest::addColumn<QByteArray>("encoding");
     QTest::newRow("UTF-7") << QByteArray("UTF-7");
     QTest::newRow("HZ") << QByteArray("HZ");
 }
 
-void TestProductDocument::encodingThatWouldNotReadBackIsSavedAsUtf8()
+void ProductDocumentTest::encodingThatWouldNotReadBackIsSavedAsUtf8()
 {
     QFETCH(QByteArray, encoding);
     ProductDocument document;
@@ -1098,7 +1098,7 @@ void TestProductDocument::encodingThatWouldNotReadBackIsSavedAsUtf8()
     QCOMPARE(group.child(1).attributeText(QStringLiteral("Answer")), QStringLiteral("NO"));
 }
 
-void TestProductDocument::infoValueLineBreaksSurviveSave_data()
+void ProductDocumentTest::infoValueLineBreaksSurviveSave_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("writtenAs");
@@ -1114,7 +1114,7 @@ void TestProductDocument::infoValueLineBreaksSurviveSave_data()
         << QStringLiteral("a\r\n") << QByteArray("InfoValue=\"a&#13;&#10;\"");
 }
 
-void TestProductDocument::infoValueLineBreaksSurviveSave()
+void ProductDocumentTest::infoValueLineBreaksSurviveSave()
 {
     QFETCH(QString, value);
     QFETCH(QByteArray, writtenAs);
@@ -1134,7 +1134,7 @@ void TestProductDocument::infoValueLineBreaksSurviveSave()
     QCOMPARE(reloaded.documentElement().child(0).attributeText(QStringLiteral("InfoValue")), value);
 }
 
-void TestProductDocument::remarkElementIsCreatedOnceAndSaved()
+void ProductDocumentTest::remarkElementIsCreatedOnceAndSaved()
 {
     ProductDocument document;
     document.load(dataPath(QStringLiteral("product.xml")));
@@ -1175,7 +1175,7 @@ void TestProductDocument::remarkElementIsCreatedOnceAndSaved()
     QCOMPARE(reloaded.documentElement().child(0).child(1).childCount(), before);
 }
 
-void TestProductDocument::withdrawnAnswerIsSavedAsEmptyAttribute()
+void ProductDocumentTest::withdrawnAnswerIsSavedAsEmptyAttribute()
 {
     ProductDocument document;
     document.load(dataPath(QStringLiteral("product.xml")));
@@ -1192,7 +1192,7 @@ void TestProductDocument::withdrawnAnswerIsSavedAsEmptyAttribute()
         std::optional<QString>(QString()));
 }
 
-void TestProductDocument::reloadReplacesEverything()
+void ProductDocumentTest::reloadReplacesEverything()
 {
     const QString source = dataPath(QStringLiteral("product.xml"));
     ProductDocument document;
@@ -1211,7 +1211,7 @@ void TestProductDocument::reloadReplacesEverything()
     QCOMPARE(root.attributeText(QStringLiteral("Nowy")), QStringLiteral("atrybut"));
 }
 
-void TestProductDocument::saveReplacesExistingFileWhole()
+void ProductDocumentTest::saveReplacesExistingFileWhole()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -1228,7 +1228,7 @@ void TestProductDocument::saveReplacesExistingFileWhole()
     QVERIFY(document.isOpen());
 }
 
-void TestProductDocument::failedSaveKeepsOldFile_data()
+void ProductDocumentTest::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<QString>("relativePath");
     QTest::addColumn<QString>("reason");
@@ -1242,7 +1242,7 @@ void TestProductDocument::failedSaveKeepsOldFile_data()
                                 << QStringLiteral("to nie jest zwykły plik");
 }
 
-void TestProductDocument::failedSaveKeepsOldFile()
+void ProductDocumentTest::failedSaveKeepsOldFile()
 {
     QFETCH(QString, relativePath);
     QFETCH(QString, reason);
@@ -1277,7 +1277,7 @@ void TestProductDocument::failedSaveKeepsOldFile()
     QVERIFY(document.isOpen());
 }
 
-void TestProductDocument::saveOverReadOnlyFileKeepsOldContent()
+void ProductDocumentTest::saveOverReadOnlyFileKeepsOldContent()
 {
     if (geteuid() == 0)
         QSKIP("File permissions are not enforced for root.");
@@ -1298,7 +1298,7 @@ void TestProductDocument::saveOverReadOnlyFileKeepsOldContent()
     QCOMPARE(readBytes(target), QByteArray("stary"));
 }
 
-void TestProductDocument::largeDocumentIsSavedAsSerializeWritesIt_data()
+void ProductDocumentTest::largeDocumentIsSavedAsSerializeWritesIt_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<int>("oldSize");
@@ -1313,7 +1313,7 @@ void TestProductDocument::largeDocumentIsSavedAsSerializeWritesIt_data()
     QTest::newRow("in place over a longer file") << "linked" << 16 * 1024 * 1024;
 }
 
-void TestProductDocument::largeDocumentIsSavedAsSerializeWritesIt()
+void ProductDocumentTest::largeDocumentIsSavedAsSerializeWritesIt()
 {
     QFETCH(QString, target);
     QFETCH(int, oldSize);
@@ -1356,7 +1356,7 @@ void TestProductDocument::largeDocumentIsSavedAsSerializeWritesIt()
         target == QLatin1String("linked") ? 2 : 1);
 }
 
-void TestProductDocument::writeHandsOverWhatSerializeGivesInPieces_data()
+void ProductDocumentTest::writeHandsOverWhatSerializeGivesInPieces_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("copies");
@@ -1364,7 +1364,7 @@ void TestProductDocument::writeHandsOverWhatSerializeGivesInPieces_data()
     QTest::newRow("windows-1250, made whole") << QStringLiteral("product-windows-1250.xml") << 1;
 }
 
-void TestProductDocument::writeHandsOverWhatSerializeGivesInPieces()
+void ProductDocumentTest::writeHandsOverWhatSerializeGivesInPieces()
 {
     QFETCH(QString, file);
     QFETCH(int, copies);
@@ -1395,5 +1395,5 @@ void TestProductDocument::writeHandsOverWhatSerializeGivesInPieces()
     QCOMPARE(calls, 1);
 }
 
-QTEST_GUILESS_MAIN(TestProductDocument)
+QTEST_GUILESS_MAIN(ProductDocumentTest)
 #include "tst_productdocument.moc"

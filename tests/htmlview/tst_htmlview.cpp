@@ -58,7 +58,7 @@ template <typename AddColumns> void bothWays(const char *name, AddColumns add)
 
 } // namespace
 
-class TestHtmlView : public QObject
+class HtmlViewTest : public QObject
 {
     Q_OBJECT
 
@@ -119,7 +119,7 @@ private:
     QString m_outsidePicturePath;
 };
 
-void TestHtmlView::initTestCase()
+void HtmlViewTest::initTestCase()
 {
     QVERIFY(m_appDir.isValid());
     QVERIFY(QDir(m_appDir.path()).mkpath(QStringLiteral("img")));
@@ -135,7 +135,7 @@ void TestHtmlView::initTestCase()
         QFile::link(m_outsidePicturePath, m_appDir.filePath(QStringLiteral("img/dowiązanie.png"))));
 }
 
-std::unique_ptr<HtmlView> TestHtmlView::showView()
+std::unique_ptr<HtmlView> HtmlViewTest::showView()
 {
     auto view = std::make_unique<HtmlView>();
     view->resize(640, 400);
@@ -145,25 +145,25 @@ std::unique_ptr<HtmlView> TestHtmlView::showView()
     return view;
 }
 
-bool TestHtmlView::load(HtmlView &view, const PageContent &content)
+bool HtmlViewTest::load(HtmlView &view, const PageContent &content)
 {
     QSignalSpy loaded(&view, &HtmlView::pageLoaded);
     view.loadPage(content, QUrl::fromLocalFile(m_appDir.path() + QLatin1Char('/')));
     return loaded.wait(20000) && loaded.size() == 1 && loaded.constFirst().constFirst().toBool();
 }
 
-void TestHtmlView::markDocument(HtmlView &view)
+void HtmlViewTest::markDocument(HtmlView &view)
 {
     evaluate(view, QStringLiteral("window.testMark = 'oznaczony'"));
 }
 
-bool TestHtmlView::sameDocument(HtmlView &view)
+bool HtmlViewTest::sameDocument(HtmlView &view)
 {
     return evaluate(view, QStringLiteral("window.testMark")).toString()
         == QLatin1String("oznaczony");
 }
 
-std::unique_ptr<HtmlView> TestHtmlView::showPage(const PageContent &content, bool inPlace)
+std::unique_ptr<HtmlView> HtmlViewTest::showPage(const PageContent &content, bool inPlace)
 {
     auto view = showView();
     if (!view)
@@ -193,7 +193,7 @@ std::unique_ptr<HtmlView> TestHtmlView::showPage(const PageContent &content, boo
     return view;
 }
 
-QString TestHtmlView::plainText(const HtmlView &view)
+QString HtmlViewTest::plainText(const HtmlView &view)
 {
     QString text;
     bool arrived = false;
@@ -205,7 +205,7 @@ QString TestHtmlView::plainText(const HtmlView &view)
     return text;
 }
 
-QVariant TestHtmlView::evaluate(HtmlView &view, const QString &script)
+QVariant HtmlViewTest::evaluate(HtmlView &view, const QString &script)
 {
     QVariant value;
     bool arrived = false;
@@ -218,7 +218,7 @@ QVariant TestHtmlView::evaluate(HtmlView &view, const QString &script)
     return value;
 }
 
-void TestHtmlView::baseElementGoesToStartOfHead_data()
+void HtmlViewTest::baseElementGoesToStartOfHead_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QByteArray>("charset");
@@ -247,7 +247,7 @@ void TestHtmlView::baseElementGoesToStartOfHead_data()
         "\uFEFF<p>ł") << QByteArray("utf-16be") << QStringLiteral("\uFEFF%1<p>ł").arg(base);
 }
 
-void TestHtmlView::baseElementGoesToStartOfHead()
+void HtmlViewTest::baseElementGoesToStartOfHead()
 {
     QFETCH(QString, page);
     QFETCH(QByteArray, charset);
@@ -265,7 +265,7 @@ void TestHtmlView::baseElementGoesToStartOfHead()
     QCOMPARE(QString(decoder.decode(result)), expected);
 }
 
-void TestHtmlView::pageTextKeepsPolishLetters_data()
+void HtmlViewTest::pageTextKeepsPolishLetters_data()
 {
     QTest::addColumn<int>("encoding");
     QTest::addColumn<bool>("withMark");
@@ -281,7 +281,7 @@ void TestHtmlView::pageTextKeepsPolishLetters_data()
     });
 }
 
-void TestHtmlView::pageTextKeepsPolishLetters()
+void HtmlViewTest::pageTextKeepsPolishLetters()
 {
     QFETCH(int, encoding);
     QFETCH(bool, withMark);
@@ -298,7 +298,7 @@ void TestHtmlView::pageTextKeepsPolishLetters()
     QCOMPARE(plainText(*view).trimmed(), QStringLiteral("Litery: %1").arg(polishLetters));
 }
 
-void TestHtmlView::picturesAndStyleSheetByFullPathAreFound()
+void HtmlViewTest::picturesAndStyleSheetByFullPathAreFound()
 {
     const QString styleSheetPath = m_appDir.filePath(QStringLiteral("styl.css"));
     QFile styleSheet(styleSheetPath);
@@ -316,13 +316,13 @@ void TestHtmlView::picturesAndStyleSheetByFullPathAreFound()
         QStringLiteral("rgb(1, 2, 3)"));
 }
 
-void TestHtmlView::pageOverTwoMegabytesShows_data()
+void HtmlViewTest::pageOverTwoMegabytesShows_data()
 {
     QTest::addColumn<bool>("inPlace");
     bothWays("page", [](QTestData &row) -> QTestData & { return row; });
 }
 
-void TestHtmlView::pageOverTwoMegabytesShows()
+void HtmlViewTest::pageOverTwoMegabytesShows()
 {
     QFETCH(bool, inPlace);
     QString body;
@@ -339,7 +339,7 @@ void TestHtmlView::pageOverTwoMegabytesShows()
     QVERIFY(plainText(*view).trimmed().endsWith(QStringLiteral("Ostatni akapit – koniec.")));
 }
 
-void TestHtmlView::scriptInPageDoesNotRun_data()
+void HtmlViewTest::scriptInPageDoesNotRun_data()
 {
     // Every row would rename the page and rewrite its paragraph if it ran;
     // "{picture}" is a picture that exists, "brak.png" one that does not.
@@ -361,7 +361,7 @@ void TestHtmlView::scriptInPageDoesNotRun_data()
         bothWays(name, [&](QTestData &row) -> QTestData & { return row << markup; });
 }
 
-void TestHtmlView::scriptInPageDoesNotRun()
+void HtmlViewTest::scriptInPageDoesNotRun()
 {
     QFETCH(QString, markup);
     QFETCH(bool, inPlace);
@@ -376,7 +376,7 @@ void TestHtmlView::scriptInPageDoesNotRun()
     QCOMPARE(view->engineView()->title(), QStringLiteral("strona"));
 }
 
-void TestHtmlView::localFilesLoadOnlyFromThePagesFolder_data()
+void HtmlViewTest::localFilesLoadOnlyFromThePagesFolder_data()
 {
     // The pages' folder is the application folder; "{outside}" is the path
     // of a folder beside it.
@@ -396,7 +396,7 @@ void TestHtmlView::localFilesLoadOnlyFromThePagesFolder_data()
         bothWays(name, [&](QTestData &row) -> QTestData & { return row << source << width; });
 }
 
-void TestHtmlView::localFilesLoadOnlyFromThePagesFolder()
+void HtmlViewTest::localFilesLoadOnlyFromThePagesFolder()
 {
     QFETCH(QString, source);
     QFETCH(int, width);
@@ -410,13 +410,13 @@ void TestHtmlView::localFilesLoadOnlyFromThePagesFolder()
     QCOMPARE(evaluate(*view, QStringLiteral("document.images[0].naturalWidth")).toInt(), width);
 }
 
-void TestHtmlView::scrollToEndReachesBottomOnceLoaded_data()
+void HtmlViewTest::scrollToEndReachesBottomOnceLoaded_data()
 {
     QTest::addColumn<bool>("inPlace");
     bothWays("page", [](QTestData &row) -> QTestData & { return row; });
 }
 
-void TestHtmlView::scrollToEndReachesBottomOnceLoaded()
+void HtmlViewTest::scrollToEndReachesBottomOnceLoaded()
 {
     QFETCH(bool, inPlace);
     auto view = showView();
@@ -447,13 +447,13 @@ void TestHtmlView::scrollToEndReachesBottomOnceLoaded()
         qPrintable(QStringLiteral("at %1 of %2").arg(view->scrollPosition().y()).arg(bottom)));
 }
 
-void TestHtmlView::laterPageWinsOverEarlierStillLoading_data()
+void HtmlViewTest::laterPageWinsOverEarlierStillLoading_data()
 {
     QTest::addColumn<bool>("inPlace");
     bothWays("pages", [](QTestData &row) -> QTestData & { return row; });
 }
 
-void TestHtmlView::laterPageWinsOverEarlierStillLoading()
+void HtmlViewTest::laterPageWinsOverEarlierStillLoading()
 {
     QFETCH(bool, inPlace);
     auto view = showView();
@@ -486,7 +486,7 @@ void TestHtmlView::laterPageWinsOverEarlierStillLoading()
     QCOMPARE(loaded.count(), 1);
 }
 
-void TestHtmlView::pageOfTheSameHeadTakesTheShownOnesPlace()
+void HtmlViewTest::pageOfTheSameHeadTakesTheShownOnesPlace()
 {
     const QString head = QStringLiteral("<title>strona</title><style>p { color: rgb(1, 2, 3); } "
                                         ".przypis p { color: rgb(4, 5, 6); }</style>");
@@ -522,7 +522,7 @@ void TestHtmlView::pageOfTheSameHeadTakesTheShownOnesPlace()
     QCOMPARE(view->engineView()->title(), QStringLiteral("strona"));
 }
 
-void TestHtmlView::pageOfAnotherHeadLoadsAsNewDocument_data()
+void HtmlViewTest::pageOfAnotherHeadLoadsAsNewDocument_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("charset");
@@ -548,7 +548,7 @@ void TestHtmlView::pageOfAnotherHeadLoadsAsNewDocument_data()
         << page(QString()) << QByteArray("utf-8") << QStringLiteral("img");
 }
 
-void TestHtmlView::pageOfAnotherHeadLoadsAsNewDocument()
+void HtmlViewTest::pageOfAnotherHeadLoadsAsNewDocument()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, charset);
@@ -569,7 +569,7 @@ void TestHtmlView::pageOfAnotherHeadLoadsAsNewDocument()
     QVERIFY(plainText(*view).startsWith(QStringLiteral("Druga strona ")));
 }
 
-void TestHtmlView::paintIsReportedAfterEveryPage()
+void HtmlViewTest::paintIsReportedAfterEveryPage()
 {
     auto view = showView();
     QVERIFY(view);
@@ -612,7 +612,7 @@ void TestHtmlView::paintIsReportedAfterEveryPage()
     QTRY_VERIFY(view->scrollPosition().y() > 1000);
 }
 
-void TestHtmlView::linkActivationReachesHandlerAndPageStays_data()
+void HtmlViewTest::linkActivationReachesHandlerAndPageStays_data()
 {
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<Qt::MouseButton>("button");
@@ -640,7 +640,7 @@ void TestHtmlView::linkActivationReachesHandlerAndPageStays_data()
                               << QStringLiteral("#P3");
 }
 
-void TestHtmlView::linkActivationReachesHandlerAndPageStays()
+void HtmlViewTest::linkActivationReachesHandlerAndPageStays()
 {
     QFETCH(QPoint, position);
     QFETCH(Qt::MouseButton, button);
@@ -686,7 +686,7 @@ void TestHtmlView::linkActivationReachesHandlerAndPageStays()
     QCOMPARE(reported.size(), 1);
 }
 
-void TestHtmlView::enterOnFocusedLinkReachesHandler()
+void HtmlViewTest::enterOnFocusedLinkReachesHandler()
 {
     const auto view = showPage(utf8Page(QStringLiteral("<p><a href='#P7'>przypis</a></p>")));
     QVERIFY(view);
@@ -708,7 +708,7 @@ void TestHtmlView::enterOnFocusedLinkReachesHandler()
         reported.constFirst().endsWith(QLatin1String("#P7")), qPrintable(reported.constFirst()));
 }
 
-void TestHtmlView::linkIsReportedAsWritten_data()
+void HtmlViewTest::linkIsReportedAsWritten_data()
 {
     QTest::addColumn<QString>("href");
     QTest::addColumn<bool>("inPlace");
@@ -727,7 +727,7 @@ void TestHtmlView::linkIsReportedAsWritten_data()
         bothWays(name, [&](QTestData &row) -> QTestData & { return row << href; });
 }
 
-void TestHtmlView::linkIsReportedAsWritten()
+void HtmlViewTest::linkIsReportedAsWritten()
 {
     QFETCH(QString, href);
     QFETCH(bool, inPlace);
@@ -750,7 +750,7 @@ void TestHtmlView::linkIsReportedAsWritten()
     QTRY_COMPARE_WITH_TIMEOUT(reported, QStringList { href }, 20000);
 }
 
-void TestHtmlView::pageInitiatedNavigationNeverReachesHandler_data()
+void HtmlViewTest::pageInitiatedNavigationNeverReachesHandler_data()
 {
     QTest::addColumn<QString>("head");
     QTest::addColumn<QString>("body");
@@ -784,7 +784,7 @@ void TestHtmlView::pageInitiatedNavigationNeverReachesHandler_data()
         bothWays(name, [&](QTestData &row) -> QTestData & { return row << head << body; });
 }
 
-void TestHtmlView::pageInitiatedNavigationNeverReachesHandler()
+void HtmlViewTest::pageInitiatedNavigationNeverReachesHandler()
 {
     QFETCH(QString, head);
     QFETCH(QString, body);
@@ -818,7 +818,7 @@ void TestHtmlView::pageInitiatedNavigationNeverReachesHandler()
     QVERIFY(plainText(*view).contains(QStringLiteral("Zostaje")));
 }
 
-void TestHtmlView::formIsNotSentOnEnter()
+void HtmlViewTest::formIsNotSentOnEnter()
 {
     const auto view = showPage(utf8Page(QStringLiteral(
         "<form action='http://example.com/formularz'><input name='q' style='position:absolute; "
@@ -848,7 +848,7 @@ void TestHtmlView::formIsNotSentOnEnter()
     QCOMPARE(view->engineView()->url(), url);
 }
 
-void TestHtmlView::blankDocumentIsReportedAndLoaded()
+void HtmlViewTest::blankDocumentIsReportedAndLoaded()
 {
     HtmlView view;
     QStringList reported;
@@ -863,5 +863,5 @@ void TestHtmlView::blankDocumentIsReportedAndLoaded()
     QCOMPARE(view.engineView()->url(), QUrl(QStringLiteral("about:blank")));
 }
 
-ETIKORA_WEBENGINE_TEST_MAIN(TestHtmlView)
+ETIKORA_WEBENGINE_TEST_MAIN(HtmlViewTest)
 #include "tst_htmlview.moc"

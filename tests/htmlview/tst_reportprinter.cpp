@@ -70,7 +70,7 @@ QString shippedQuestionnaireReport()
 
 } // namespace
 
-class TestReportPrinter : public QObject
+class ReportPrinterTest : public QObject
 {
     Q_OBJECT
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void unwritablePdfIsReported();
 };
 
-void TestReportPrinter::exportedPdfHoldsTheVerification()
+void ReportPrinterTest::exportedPdfHoldsTheVerification()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -105,7 +105,7 @@ void TestReportPrinter::exportedPdfHoldsTheVerification()
     QVERIFY(text.contains(QStringLiteral("NIE ✗")));
 }
 
-void TestReportPrinter::productTextsLoadNothingWhilePrinting()
+void ReportPrinterTest::productTextsLoadNothingWhilePrinting()
 {
     // A remark is markup and passes HTML through; whatever it names, the
     // report's page loads nothing from the network or the disk.
@@ -129,7 +129,7 @@ void TestReportPrinter::productTextsLoadNothingWhilePrinting()
     QVERIFY(!text.contains(QStringLiteral("skrypt")));
 }
 
-void TestReportPrinter::printsOnAPdfPrinterWithoutADisplay()
+void ReportPrinterTest::printsOnAPdfPrinterWithoutADisplay()
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("wydruk.pdf"));
@@ -154,7 +154,7 @@ void TestReportPrinter::printsOnAPdfPrinterWithoutADisplay()
     QVERIFY(pages.match(details).captured(1).toInt() >= 2);
 }
 
-void TestReportPrinter::unwritablePdfIsReported()
+void ReportPrinterTest::unwritablePdfIsReported()
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("brak/raport.pdf"));
@@ -165,5 +165,5 @@ void TestReportPrinter::unwritablePdfIsReported()
     QVERIFY(!QFileInfo::exists(pdf));
 }
 
-ETIKORA_WEBENGINE_TEST_MAIN(TestReportPrinter)
+ETIKORA_WEBENGINE_TEST_MAIN(ReportPrinterTest)
 #include "tst_reportprinter.moc"

@@ -11,7 +11,7 @@ using namespace etikora;
 using Action = LinkDecision::Action;
 Q_DECLARE_METATYPE(LinkDecision::Action)
 
-class tst_LinkHandling : public QObject
+class LinkHandlingTest : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private Q_SLOTS:
     void documentLinks();
 };
 
-void tst_LinkHandling::decideLink_data()
+void LinkHandlingTest::decideLink_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("cancel");
@@ -79,7 +79,7 @@ void tst_LinkHandling::decideLink_data()
         << page + QStringLiteral("#D:../x") << true << Action::Document << QStringLiteral("../x");
 }
 
-void tst_LinkHandling::decideLink()
+void LinkHandlingTest::decideLink()
 {
     QFETCH(QString, url);
     QFETCH(bool, cancel);
@@ -92,7 +92,7 @@ void tst_LinkHandling::decideLink()
     QCOMPARE(decision.target, target);
 }
 
-void tst_LinkHandling::outlineLinks_data()
+void LinkHandlingTest::outlineLinks_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<Action>("action");
@@ -121,7 +121,7 @@ void tst_LinkHandling::outlineLinks_data()
         << QStringLiteral("#D:Q:1") << Action::Document << -1 << -1;
 }
 
-void tst_LinkHandling::outlineLinks()
+void LinkHandlingTest::outlineLinks()
 {
     QFETCH(QString, url);
     QFETCH(Action, action);
@@ -139,7 +139,7 @@ void tst_LinkHandling::outlineLinks()
     }
 }
 
-void tst_LinkHandling::findFootnote_data()
+void LinkHandlingTest::findFootnote_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expectedText");
@@ -154,7 +154,7 @@ void tst_LinkHandling::findFootnote_data()
     QTest::newRow("missing footnote") << QStringLiteral("P9") << QString() << false;
 }
 
-void tst_LinkHandling::findFootnote()
+void LinkHandlingTest::findFootnote()
 {
     QFETCH(QString, name);
     QFETCH(QString, expectedText);
@@ -179,12 +179,12 @@ void tst_LinkHandling::findFootnote()
     QCOMPARE(nodeText(footnote), expectedText);
 }
 
-void tst_LinkHandling::findFootnoteWithoutCurrentNodeFindsNothing()
+void LinkHandlingTest::findFootnoteWithoutCurrentNodeFindsNothing()
 {
     QVERIFY(::findFootnote(XmlNode(), QStringLiteral("P1")).isNull());
 }
 
-void tst_LinkHandling::documentLinks_data()
+void LinkHandlingTest::documentLinks_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("inside");
@@ -212,7 +212,7 @@ void tst_LinkHandling::documentLinks_data()
         << QStringLiteral("link-in.pdf") << true << true;
 }
 
-void tst_LinkHandling::documentLinks()
+void LinkHandlingTest::documentLinks()
 {
     QFETCH(QString, name);
     QFETCH(bool, inside);
@@ -242,5 +242,5 @@ void tst_LinkHandling::documentLinks()
     QCOMPARE(isOpenableDocument(appDir, path), openable);
 }
 
-QTEST_GUILESS_MAIN(tst_LinkHandling)
+QTEST_GUILESS_MAIN(LinkHandlingTest)
 #include "tst_linkhandling.moc"

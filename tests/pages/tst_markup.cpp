@@ -29,7 +29,7 @@ NumberingContext numbering(int position, int level = 1, int parentPosition = 0)
 
 } // namespace
 
-class tst_Markup : public QObject
+class MarkupTest : public QObject
 {
     Q_OBJECT
 
@@ -43,7 +43,7 @@ private Q_SLOTS:
     void renderingLeavesOtherListsOfTheStackAlone();
 };
 
-void tst_Markup::prepareTextLines_data()
+void MarkupTest::prepareTextLines_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("expected");
@@ -70,7 +70,7 @@ void tst_Markup::prepareTextLines_data()
         << QStringList { QStringLiteral("  - T"), QStringLiteral("\u00a0- a") };
 }
 
-void tst_Markup::prepareTextLines()
+void MarkupTest::prepareTextLines()
 {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, expected);
@@ -79,7 +79,7 @@ void tst_Markup::prepareTextLines()
     QCOMPARE(lines, expected);
 }
 
-void tst_Markup::renderTextLines_data()
+void MarkupTest::renderTextLines_data()
 {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("role");
@@ -300,7 +300,7 @@ void tst_Markup::renderTextLines_data()
         numbering(0), oddAppDir);
 }
 
-void tst_Markup::renderTextLines()
+void MarkupTest::renderTextLines()
 {
     QFETCH(QStringList, lines);
     QFETCH(int, role);
@@ -321,7 +321,7 @@ void tst_Markup::renderTextLines()
     QVERIFY2(listCloseTags.isEmpty(), qPrintable(listCloseTags.join(QLatin1Char('|'))));
 }
 
-void tst_Markup::manyNestedOpeningsKeepTheLineShort()
+void MarkupTest::manyNestedOpeningsKeepTheLineShort()
 {
     // Every "]" after a key of many "[P" used to double the line.
     const QString line = QStringLiteral("[P").repeated(20) + QStringLiteral("]").repeated(20);
@@ -336,7 +336,7 @@ void tst_Markup::manyNestedOpeningsKeepTheLineShort()
         qPrintable(QString::number(output.first().size())));
 }
 
-void tst_Markup::closeListsStopsWhenNoListIsOpen()
+void MarkupTest::closeListsStopsWhenNoListIsOpen()
 {
     QStringList listCloseTags { QStringLiteral("</ol>"), QStringLiteral("  </ul>") };
     MarkupRenderer renderer(listCloseTags, kAppDir, numbering(0));
@@ -349,7 +349,7 @@ void tst_Markup::closeListsStopsWhenNoListIsOpen()
     QVERIFY(listCloseTags.isEmpty());
 }
 
-void tst_Markup::renderingLeavesOtherListsOfTheStackAlone()
+void MarkupTest::renderingLeavesOtherListsOfTheStackAlone()
 {
     // Closing is bounded by depth, not by the stack, so entries that belong
     // to nobody in this rendering survive it.
@@ -365,5 +365,5 @@ void tst_Markup::renderingLeavesOtherListsOfTheStackAlone()
     QCOMPARE(listCloseTags, QStringList { QStringLiteral("outer") });
 }
 
-QTEST_GUILESS_MAIN(tst_Markup)
+QTEST_GUILESS_MAIN(MarkupTest)
 #include "tst_markup.moc"

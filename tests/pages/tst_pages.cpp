@@ -52,7 +52,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class tst_Pages : public QObject
+class PagesTest : public QObject
 {
     Q_OBJECT
 
@@ -74,7 +74,7 @@ private Q_SLOTS:
     void questionOfOneHundredThousandLinesKeepsEveryLine();
 };
 
-void tst_Pages::answeredQuestionPage()
+void PagesTest::answeredQuestionPage()
 {
     ProductDocument document;
     document.loadFromBytes(
@@ -107,7 +107,7 @@ void tst_Pages::answeredQuestionPage()
     QVERIFY(listCloseTags.isEmpty());
 }
 
-void tst_Pages::itemPageBody_data()
+void PagesTest::itemPageBody_data()
 {
     QTest::addColumn<QString>("question");
     QTest::addColumn<bool>("groupPage");
@@ -167,7 +167,7 @@ void tst_Pages::itemPageBody_data()
                   QStringLiteral("</ol>"), tableClose } << QStringLiteral("NO");
 }
 
-void tst_Pages::itemPageBody()
+void PagesTest::itemPageBody()
 {
     QFETCH(QString, question);
     QFETCH(bool, groupPage);
@@ -190,7 +190,7 @@ void tst_Pages::itemPageBody()
     QVERIFY(listCloseTags.isEmpty());
 }
 
-void tst_Pages::remarkLookupAddsTheMissingElementOnce()
+void PagesTest::remarkLookupAddsTheMissingElementOnce()
 {
     ProductDocument document;
     document.loadFromBytes(
@@ -216,7 +216,7 @@ void tst_Pages::remarkLookupAddsTheMissingElementOnce()
     QCOMPARE(elementNames(question).size(), 3);
 }
 
-void tst_Pages::foreignAnswerAddsNoElement_data()
+void PagesTest::foreignAnswerAddsNoElement_data()
 {
     QTest::addColumn<QString>("answer");
 
@@ -226,7 +226,7 @@ void tst_Pages::foreignAnswerAddsNoElement_data()
     QTest::newRow("a name of its own") << QStringLiteral("yes");
 }
 
-void tst_Pages::foreignAnswerAddsNoElement()
+void PagesTest::foreignAnswerAddsNoElement()
 {
     // An answer the application never gives came from a file edited by hand:
     // showing its page must not leave an element that the next save writes
@@ -251,7 +251,7 @@ void tst_Pages::foreignAnswerAddsNoElement()
         question.attributeText(QStringLiteral("Answer")));
 }
 
-void tst_Pages::loadHeadHtml_data()
+void PagesTest::loadHeadHtml_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expectedLines");
@@ -280,7 +280,7 @@ void tst_Pages::loadHeadHtml_data()
         << TextEncoding::Utf16LE;
 }
 
-void tst_Pages::loadHeadHtml()
+void PagesTest::loadHeadHtml()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expectedLines);
@@ -298,7 +298,7 @@ void tst_Pages::loadHeadHtml()
     QCOMPARE(head.encoding, expectedEncoding);
 }
 
-void tst_Pages::missingHeadHtmlNamesThePath()
+void PagesTest::missingHeadHtmlNamesThePath()
 {
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -312,7 +312,7 @@ void tst_Pages::missingHeadHtmlNamesThePath()
     }
 }
 
-void tst_Pages::pageBytesFollowTheHeadEncoding_data()
+void PagesTest::pageBytesFollowTheHeadEncoding_data()
 {
     QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<QByteArray>("expectedBytes");
@@ -329,7 +329,7 @@ void tst_Pages::pageBytesFollowTheHeadEncoding_data()
         << QByteArray("utf-16be");
 }
 
-void tst_Pages::pageBytesFollowTheHeadEncoding()
+void PagesTest::pageBytesFollowTheHeadEncoding()
 {
     QFETCH(TextEncoding, encoding);
     QFETCH(QByteArray, expectedBytes);
@@ -342,7 +342,7 @@ void tst_Pages::pageBytesFollowTheHeadEncoding()
     QCOMPARE(content.charset, expectedCharset);
 }
 
-void tst_Pages::buildPageUsesTheGivenBodyTag()
+void PagesTest::buildPageUsesTheGivenBodyTag()
 {
     const Page head { { QStringLiteral("<html><head></head>") }, TextEncoding::Utf16BE };
 
@@ -356,7 +356,7 @@ void tst_Pages::buildPageUsesTheGivenBodyTag()
     QCOMPARE(head.lines.size(), 1);
 }
 
-void tst_Pages::startPageKeepsItsLinesUnchanged()
+void PagesTest::startPageKeepsItsLinesUnchanged()
 {
     QTemporaryDir root;
     QVERIFY(root.isValid());
@@ -374,7 +374,7 @@ void tst_Pages::startPageKeepsItsLinesUnchanged()
     QCOMPARE(page.encoding, TextEncoding::Utf8);
 }
 
-void tst_Pages::itemPageOfTwentyLines()
+void PagesTest::itemPageOfTwentyLines()
 {
     QString text = QStringLiteral("Is the name given on the label [P1]?");
     for (int i = 1; i < 20; ++i) {
@@ -401,7 +401,7 @@ void tst_Pages::itemPageOfTwentyLines()
     QVERIFY(bytes.contains("<a href='#D:doc.pdf'>document</a>"));
 }
 
-void tst_Pages::questionOfOneHundredThousandLinesKeepsEveryLine()
+void PagesTest::questionOfOneHundredThousandLinesKeepsEveryLine()
 {
     // Plain lines, list lines rising and falling, and tokens, over and over.
     constexpr int Lines = 100000;
@@ -446,5 +446,5 @@ void tst_Pages::questionOfOneHundredThousandLinesKeepsEveryLine()
     QVERIFY(listCloseTags.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_Pages)
+QTEST_GUILESS_MAIN(PagesTest)
 #include "tst_pages.moc"

@@ -49,7 +49,7 @@ const QByteArray kHostile
 
 } // namespace
 
-class TestReport : public QObject
+class ReportTest : public QObject
 {
     Q_OBJECT
 
@@ -62,7 +62,7 @@ private Q_SLOTS:
     void picturesAreEmbeddedOnlyFromTheImgFolder();
 };
 
-void TestReport::productTextsStayText()
+void ReportTest::productTextsStayText()
 {
     const QString html = reportOf(kHostile);
     QVERIFY(html.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;")));
@@ -82,7 +82,7 @@ void TestReport::productTextsStayText()
     QVERIFY(html.contains(QStringLiteral("@page { size: A4;")));
 }
 
-void TestReport::everyQuestionHasItsAnswerInTheTable()
+void ReportTest::everyQuestionHasItsAnswerInTheTable()
 {
     const QString html = reportOf(kHostile);
     QVERIFY(rowOf(html, QStringLiteral("1.1")).startsWith(QStringLiteral("<tr class='no'>")));
@@ -96,7 +96,7 @@ void TestReport::everyQuestionHasItsAnswerInTheTable()
     QVERIFY(rowOf(html, QStringLiteral("1.4")).contains(QStringLiteral(">„a&lt;b”</td>")));
 }
 
-void TestReport::namesTheFileDateCountsFaultsAndSignature()
+void ReportTest::namesTheFileDateCountsFaultsAndSignature()
 {
     const QString html = reportOf(kHostile);
     const QStringList expectedInOrder {
@@ -123,7 +123,7 @@ void TestReport::namesTheFileDateCountsFaultsAndSignature()
     QVERIFY(clean.contains(QStringLiteral("<p class='none'>Brak niezgodności.</p>")));
 }
 
-void TestReport::questionnaireTitleComesFromTheTemplate_data()
+void ReportTest::questionnaireTitleComesFromTheTemplate_data()
 {
     QTest::addColumn<QByteArray>("root");
     QTest::addColumn<QString>("title");
@@ -136,7 +136,7 @@ void TestReport::questionnaireTitleComesFromTheTemplate_data()
         << QStringLiteral("Etykieta miodu <v2>");
 }
 
-void TestReport::questionnaireTitleComesFromTheTemplate()
+void ReportTest::questionnaireTitleComesFromTheTemplate()
 {
     QFETCH(QByteArray, root);
     QFETCH(QString, title);
@@ -149,7 +149,7 @@ void TestReport::questionnaireTitleComesFromTheTemplate()
         + title.toHtmlEscaped() + QStringLiteral("</td>")));
 }
 
-void TestReport::picturesAreEmbeddedOnlyFromTheImgFolder()
+void ReportTest::picturesAreEmbeddedOnlyFromTheImgFolder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -174,5 +174,5 @@ void TestReport::picturesAreEmbeddedOnlyFromTheImgFolder()
     QVERIFY(!html.contains(dir.path()));
 }
 
-QTEST_GUILESS_MAIN(TestReport)
+QTEST_GUILESS_MAIN(ReportTest)
 #include "tst_report.moc"

@@ -43,7 +43,7 @@ const QByteArray kProduct
 
 } // namespace
 
-class TestSummary : public QObject
+class SummaryTest : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private Q_SLOTS:
     void saysSoWhenNothingIsWrongOrOpen();
 };
 
-void TestSummary::listsFieldsCountsFaultsAndOpenQuestionsInOrder()
+void SummaryTest::listsFieldsCountsFaultsAndOpenQuestionsInOrder()
 {
     const QString html = summaryOf(kProduct);
     const QStringList expectedInOrder {
@@ -80,7 +80,7 @@ void TestSummary::listsFieldsCountsFaultsAndOpenQuestionsInOrder()
     QVERIFY(!html.contains(QStringLiteral("#Q:1.1'")));
 }
 
-void TestSummary::productTextsAreEscapedAndRemarksRendered()
+void SummaryTest::productTextsAreEscapedAndRemarksRendered()
 {
     const QString html = summaryOf(kProduct);
     QVERIFY(html.contains(QStringLiteral("Czy &lt;script&gt;alert(1)&lt;/script&gt;?</a>")));
@@ -94,7 +94,7 @@ void TestSummary::productTextsAreEscapedAndRemarksRendered()
     QVERIFY(!html.contains(QStringLiteral("#P1")));
 }
 
-void TestSummary::everyLinkSelectsAnItemOrOpensADocument()
+void SummaryTest::everyLinkSelectsAnItemOrOpensADocument()
 {
     const QString html = summaryOf(kProduct);
     const QRegularExpression href(QStringLiteral("href='([^']*)'"));
@@ -113,7 +113,7 @@ void TestSummary::everyLinkSelectsAnItemOrOpensADocument()
     QCOMPARE(selections, 5);
 }
 
-void TestSummary::saysSoWhenNothingIsWrongOrOpen()
+void SummaryTest::saysSoWhenNothingIsWrongOrOpen()
 {
     const QString html = summaryOf("<Produkt><Group InfoName=''><Text>G</Text>"
                                    "<Question Answer='YES'><Text>Q</Text></Question>"
@@ -126,5 +126,5 @@ void TestSummary::saysSoWhenNothingIsWrongOrOpen()
     QVERIFY(!html.contains(QStringLiteral("summaryinfo")));
 }
 
-QTEST_GUILESS_MAIN(TestSummary)
+QTEST_GUILESS_MAIN(SummaryTest)
 #include "tst_summary.moc"

@@ -58,7 +58,7 @@ ToolRun runTool(const QStringList &arguments)
 
 } // namespace
 
-class TestTemplateCheck : public QObject
+class TemplateCheckTest : public QObject
 {
     Q_OBJECT
 
@@ -90,7 +90,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestTemplateCheck::init()
+void TemplateCheckTest::init()
 {
     // An application folder with one picture, the document icon, documents
     // at the top of Docs and below it, and a file beside Docs that a link
@@ -110,14 +110,14 @@ void TestTemplateCheck::init()
         "<!-- <appdir> -->\r\n</head>\r\n");
 }
 
-QString TestTemplateCheck::writeProduct(const QString &body)
+QString TemplateCheckTest::writeProduct(const QString &body)
 {
     const QString path = appDir() + QStringLiteral("product.xml");
     writeFile(path, productFile(body));
     return path;
 }
 
-void TestTemplateCheck::faultIsReportedOnItsLine_data()
+void TemplateCheckTest::faultIsReportedOnItsLine_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QList<int>>("lines");
@@ -262,7 +262,7 @@ void TestTemplateCheck::faultIsReportedOnItsLine_data()
                QStringLiteral("niezakończony znacznik „[P9”") };
 }
 
-void TestTemplateCheck::faultIsReportedOnItsLine()
+void TemplateCheckTest::faultIsReportedOnItsLine()
 {
     QFETCH(QString, body);
     QFETCH(QList<int>, lines);
@@ -280,7 +280,7 @@ void TestTemplateCheck::faultIsReportedOnItsLine()
     }
 }
 
-void TestTemplateCheck::soundTextReportsNothing_data()
+void TemplateCheckTest::soundTextReportsNothing_data()
 {
     QTest::addColumn<QString>("body");
 
@@ -319,7 +319,7 @@ void TestTemplateCheck::soundTextReportsNothing_data()
         << QStringLiteral("<Group InfoName=\"\"><Text>  Tytuł</Text></Group>\n");
 }
 
-void TestTemplateCheck::soundTextReportsNothing()
+void TemplateCheckTest::soundTextReportsNothing()
 {
     QFETCH(QString, body);
 
@@ -331,7 +331,7 @@ void TestTemplateCheck::soundTextReportsNothing()
     QVERIFY2(findings.isEmpty(), qPrintable(reported.join('\n')));
 }
 
-void TestTemplateCheck::missingDocumentIconIsReportedOnceAtFirstLink()
+void TemplateCheckTest::missingDocumentIconIsReportedOnceAtFirstLink()
 {
     QVERIFY(QFile::remove(appDir() + QStringLiteral("img/dokument.png")));
     const QString path = writeProduct(QStringLiteral("<Group InfoName=\"\"><Text>G\n"
@@ -345,7 +345,7 @@ void TestTemplateCheck::missingDocumentIconIsReportedOnceAtFirstLink()
     QVERIFY(findings.first().message.contains(QStringLiteral("img/dokument.png")));
 }
 
-void TestTemplateCheck::nestedFootnoteOpeningsGiveBoundedFindings()
+void TemplateCheckTest::nestedFootnoteOpeningsGiveBoundedFindings()
 {
     // Scanned without the renderer's bound, every "]" doubled what the line
     // held; a line of a hundred characters ran out of memory.
@@ -366,7 +366,7 @@ void TestTemplateCheck::nestedFootnoteOpeningsGiveBoundedFindings()
     }
 }
 
-void TestTemplateCheck::questionWithManyFootnotesIsChecked()
+void TemplateCheckTest::questionWithManyFootnotesIsChecked()
 {
     // Each footnote link used to look through all the question's children.
     const int count = 100000;
@@ -391,21 +391,21 @@ void TestTemplateCheck::questionWithManyFootnotesIsChecked()
     QVERIFY(findings.at(1).message.contains(QStringLiteral("zasłania przypis <P1> grupy")));
 }
 
-void TestTemplateCheck::unloadableFileThrows()
+void TemplateCheckTest::unloadableFileThrows()
 {
     const QString path = appDir() + QStringLiteral("broken.xml");
     writeFile(path, "<Produkt>\n<Group>\n</Produkt>\n");
     QVERIFY_THROWS_EXCEPTION(AppError, TemplateCheck(appDir()).checkFile(path));
 }
 
-void TestTemplateCheck::findingReadsAsFileLineMessage()
+void TemplateCheckTest::findingReadsAsFileLineMessage()
 {
     QCOMPARE(TemplateCheck::format(QStringLiteral("data/NewProduct.xml"),
                  TemplateFinding { 12, QStringLiteral("opis") }),
         QStringLiteral("data/NewProduct.xml:12: opis"));
 }
 
-void TestTemplateCheck::appDirDefaultsToFileFolderHoldingImgOrDocs()
+void TemplateCheckTest::appDirDefaultsToFileFolderHoldingImgOrDocs()
 {
     const QString fallback = QDir::toNativeSeparators(QStringLiteral("/opt/etikora/"));
     const QString withFolders = appDir() + QStringLiteral("product.xml");
@@ -422,7 +422,7 @@ void TestTemplateCheck::appDirDefaultsToFileFolderHoldingImgOrDocs()
         QDir::toNativeSeparators(appDir() + QStringLiteral("onlydocs/")));
 }
 
-void TestTemplateCheck::toolExitCodeTellsCleanFaultyOrUnusable_data()
+void TemplateCheckTest::toolExitCodeTellsCleanFaultyOrUnusable_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("exitCode");
@@ -442,7 +442,7 @@ void TestTemplateCheck::toolExitCodeTellsCleanFaultyOrUnusable_data()
                                      << QString() << QStringLiteral("Line: 3");
 }
 
-void TestTemplateCheck::toolExitCodeTellsCleanFaultyOrUnusable()
+void TemplateCheckTest::toolExitCodeTellsCleanFaultyOrUnusable()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, exitCode);
@@ -459,7 +459,7 @@ void TestTemplateCheck::toolExitCodeTellsCleanFaultyOrUnusable()
     QVERIFY2(run.err.contains(errFragment), qPrintable(run.err));
 }
 
-void TestTemplateCheck::pageOutputEqualsTheApplicationsPage_data()
+void TemplateCheckTest::pageOutputEqualsTheApplicationsPage_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("group");
@@ -470,7 +470,7 @@ void TestTemplateCheck::pageOutputEqualsTheApplicationsPage_data()
     QTest::newRow("answered question with remark") << QStringLiteral("2.2") << 1 << 1;
 }
 
-void TestTemplateCheck::pageOutputEqualsTheApplicationsPage()
+void TemplateCheckTest::pageOutputEqualsTheApplicationsPage()
 {
     QFETCH(QString, item);
     QFETCH(int, group);
@@ -521,7 +521,7 @@ void TestTemplateCheck::pageOutputEqualsTheApplicationsPage()
     QCOMPARE(run.out.chopped(1).split(QLatin1Char('\n')), expected.lines);
 }
 
-void TestTemplateCheck::pageOutsideTheOutlineIsRefused_data()
+void TemplateCheckTest::pageOutsideTheOutlineIsRefused_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("errFragment");
@@ -534,7 +534,7 @@ void TestTemplateCheck::pageOutsideTheOutlineIsRefused_data()
     QTest::newRow("not a number") << QStringLiteral("a.1") << QStringLiteral("Niepoprawny numer");
 }
 
-void TestTemplateCheck::pageOutsideTheOutlineIsRefused()
+void TemplateCheckTest::pageOutsideTheOutlineIsRefused()
 {
     QFETCH(QString, item);
     QFETCH(QString, errFragment);
@@ -550,5 +550,5 @@ void TestTemplateCheck::pageOutsideTheOutlineIsRefused()
     QVERIFY2(run.err.contains(errFragment), qPrintable(run.err));
 }
 
-QTEST_GUILESS_MAIN(TestTemplateCheck)
+QTEST_GUILESS_MAIN(TemplateCheckTest)
 #include "tst_templatecheck.moc"

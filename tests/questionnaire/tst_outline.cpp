@@ -21,7 +21,7 @@ ProductDocument documentOf(const QByteArray &xml)
 
 } // namespace
 
-class TestOutline : public QObject
+class OutlineTest : public QObject
 {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ private Q_SLOTS:
     void answerCommandsFollowTheSelection();
 };
 
-void TestOutline::captionTakesTheFirstLineOfTheStrippedText_data()
+void OutlineTest::captionTakesTheFirstLineOfTheStrippedText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("number");
@@ -56,7 +56,7 @@ void TestOutline::captionTakesTheFirstLineOfTheStrippedText_data()
     QTest::newRow("blanks only") << " \t\r\n " << 4 << "4. ";
 }
 
-void TestOutline::captionTakesTheFirstLineOfTheStrippedText()
+void OutlineTest::captionTakesTheFirstLineOfTheStrippedText()
 {
     QFETCH(QString, text);
     QFETCH(int, number);
@@ -96,7 +96,7 @@ QString errorOf(const std::function<QString()> &make)
 
 } // namespace
 
-void TestOutline::captionEqualsOneMadeFromTheWholeText_data()
+void OutlineTest::captionEqualsOneMadeFromTheWholeText_data()
 {
     QTest::addColumn<QByteArray>("textElement");
 
@@ -131,7 +131,7 @@ void TestOutline::captionEqualsOneMadeFromTheWholeText_data()
     QTest::newRow("element inside the text") << QByteArray("<Text>a<b/>c</Text>");
 }
 
-void TestOutline::captionEqualsOneMadeFromTheWholeText()
+void OutlineTest::captionEqualsOneMadeFromTheWholeText()
 {
     QFETCH(QByteArray, textElement);
 
@@ -151,7 +151,7 @@ void TestOutline::captionEqualsOneMadeFromTheWholeText()
     }
 }
 
-void TestOutline::indexSkipsOtherElementsAndKeepsOrder()
+void OutlineTest::indexSkipsOtherElementsAndKeepsOrder()
 {
     const ProductDocument document = documentOf(
         "<R><!-- c --><Group><Text>G1</Text><Other/><Question Answer=''><Text>Q1</Text>"
@@ -167,7 +167,7 @@ void TestOutline::indexSkipsOtherElementsAndKeepsOrder()
     QCOMPARE(nodeText(index.element({ 0, 0 })), QStringLiteral("Q1"));
 }
 
-void TestOutline::nextFollowsOutlineOrder_data()
+void OutlineTest::nextFollowsOutlineOrder_data()
 {
     QTest::addColumn<int>("group");
     QTest::addColumn<int>("question");
@@ -182,7 +182,7 @@ void TestOutline::nextFollowsOutlineOrder_data()
     QTest::newRow("last item has none") << 2 << 0 << -1 << -1;
 }
 
-void TestOutline::nextFollowsOutlineOrder()
+void OutlineTest::nextFollowsOutlineOrder()
 {
     QFETCH(int, group);
     QFETCH(int, question);
@@ -202,7 +202,7 @@ void TestOutline::nextFollowsOutlineOrder()
     }
 }
 
-void TestOutline::answerCommandsFollowTheSelection_data()
+void OutlineTest::answerCommandsFollowTheSelection_data()
 {
     QTest::addColumn<bool>("question");
     QTest::addColumn<QString>("answer");
@@ -217,7 +217,7 @@ void TestOutline::answerCommandsFollowTheSelection_data()
     QTest::newRow("answered otherwise") << true << "yes" << true << "001100";
 }
 
-void TestOutline::answerCommandsFollowTheSelection()
+void OutlineTest::answerCommandsFollowTheSelection()
 {
     QFETCH(bool, question);
     QFETCH(QString, answer);
@@ -231,5 +231,5 @@ void TestOutline::answerCommandsFollowTheSelection()
     QCOMPARE(actual, expected);
 }
 
-QTEST_GUILESS_MAIN(TestOutline)
+QTEST_GUILESS_MAIN(OutlineTest)
 #include "tst_outline.moc"

@@ -30,7 +30,7 @@ Places placesOf(const std::vector<QuestionPlace> &places)
 
 } // namespace
 
-class TestVerification : public QObject
+class VerificationTest : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private Q_SLOTS:
     void remarkOfANieAnswerIsReadWithoutChangingTheDocument();
 };
 
-void TestVerification::answersAreCountedAndSorted_data()
+void VerificationTest::answersAreCountedAndSorted_data()
 {
     QTest::addColumn<QByteArray>("groups");
     QTest::addColumn<VerificationCounts>("counts");
@@ -70,7 +70,7 @@ void TestVerification::answersAreCountedAndSorted_data()
                                << Places();
 }
 
-void TestVerification::answersAreCountedAndSorted()
+void VerificationTest::answersAreCountedAndSorted()
 {
     QFETCH(QByteArray, groups);
     QFETCH(VerificationCounts, counts);
@@ -88,7 +88,7 @@ void TestVerification::answersAreCountedAndSorted()
         QCOMPARE(verification.question(place).kind, AnswerKind::None);
 }
 
-void TestVerification::groupsQuestionsAndFieldsKeepOutlineOrder()
+void VerificationTest::groupsQuestionsAndFieldsKeepOutlineOrder()
 {
     // Other elements between groups and questions neither take a number nor
     // shift the ones after them; information fields come from every child of
@@ -121,7 +121,7 @@ void TestVerification::groupsQuestionsAndFieldsKeepOutlineOrder()
     QCOMPARE(verification.informationFields, expected);
 }
 
-void TestVerification::remarkOfANieAnswerIsReadWithoutChangingTheDocument()
+void VerificationTest::remarkOfANieAnswerIsReadWithoutChangingTheDocument()
 {
     const ProductDocument document = documentOf("<Produkt><Group InfoName=''><Text>G</Text>"
         + question("NO", "<AnsYES>dobrze</AnsYES><AnsNO>Popraw [P1] nazwę.\nI datę.</AnsNO>")
@@ -136,5 +136,5 @@ void TestVerification::remarkOfANieAnswerIsReadWithoutChangingTheDocument()
     QCOMPARE(document.serialize(), before);
 }
 
-QTEST_GUILESS_MAIN(TestVerification)
+QTEST_GUILESS_MAIN(VerificationTest)
 #include "tst_verification.moc"

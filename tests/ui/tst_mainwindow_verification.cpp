@@ -212,8 +212,8 @@ void MainWindowVerificationTest::summaryListsFaultsAndItsLinksSelectQuestions()
     QVERIFY(hasButton);
 
     QTreeView *outline = outlineView(window);
-    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {},
-        outline->visualRect(itemAt(window, 0)).center());
+    QTest::mouseClick(
+        outline->viewport(), Qt::LeftButton, {}, outline->visualRect(itemAt(window, 0)).center());
     QVERIFY(infoPanel(window)->isVisibleTo(&window));
     QTRY_VERIFY_WITH_TIMEOUT(
         !pageText(pageView(window)).contains(QStringLiteral("Wyróżnij alergeny w wykazie.")),
