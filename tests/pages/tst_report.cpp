@@ -1,3 +1,4 @@
+#include "common/DocumentFixture.h"
 #include "pages/Report.h"
 
 #include <QDir>
@@ -9,13 +10,6 @@
 using namespace etikora;
 
 namespace {
-
-ProductDocument documentOf(const QByteArray &xml)
-{
-    ProductDocument document;
-    document.loadFromBytes(xml, QStringLiteral("test.xml"));
-    return document;
-}
 
 QString reportOf(const QByteArray &xml, const QString &appDir = QString())
 {

@@ -1,3 +1,4 @@
+#include "common/DocumentFixture.h"
 #include "pages/LinkHandling.h"
 #include "pages/Summary.h"
 
@@ -7,13 +8,6 @@
 using namespace etikora;
 
 namespace {
-
-ProductDocument documentOf(const QByteArray &xml)
-{
-    ProductDocument document;
-    document.loadFromBytes(xml, QStringLiteral("test.xml"));
-    return document;
-}
 
 QString summaryOf(const QByteArray &xml)
 {

@@ -1,3 +1,4 @@
+#include "common/DocumentFixture.h"
 #include "questionnaire/NodeText.h"
 #include "questionnaire/Outline.h"
 
@@ -9,17 +10,6 @@
 #include <QTest>
 
 using namespace etikora;
-
-namespace {
-
-ProductDocument documentOf(const QByteArray &xml)
-{
-    ProductDocument document;
-    document.loadFromBytes(xml, QStringLiteral("test.xml"));
-    return document;
-}
-
-} // namespace
 
 class OutlineTest : public QObject
 {

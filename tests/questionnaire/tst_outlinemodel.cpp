@@ -1,3 +1,4 @@
+#include "common/DocumentFixture.h"
 #include "questionnaire/OutlineModel.h"
 #include "questionnaire/ProductSession.h"
 
@@ -11,13 +12,6 @@ using namespace etikora;
 Q_DECLARE_METATYPE(etikora::OutlineMark)
 
 namespace {
-
-ProductDocument documentOf(const QByteArray &xml)
-{
-    ProductDocument document;
-    document.loadFromBytes(xml, QStringLiteral("test.xml"));
-    return document;
-}
 
 // A question with this Answer attribute (none for an empty answer).
 QByteArray question(const QByteArray &answer)

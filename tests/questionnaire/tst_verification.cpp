@@ -1,3 +1,4 @@
+#include "common/DocumentFixture.h"
 #include "questionnaire/Verification.h"
 
 #include <QTest>
@@ -9,13 +10,6 @@ Q_DECLARE_METATYPE(VerificationCounts)
 namespace {
 
 using Places = QList<QuestionPlace>;
-
-ProductDocument documentOf(const QByteArray &xml)
-{
-    ProductDocument document;
-    document.loadFromBytes(xml, QStringLiteral("test.xml"));
-    return document;
-}
 
 QByteArray question(const char *answer, const QByteArray &extra = QByteArray())
 {

@@ -4,6 +4,7 @@
 #include "support/FakeServices.h"
 #include "support/MainWindowAccess.h"
 #include "support/MainWindowHarness.h"
+#include "support/PageClicks.h"
 #include "ui/FootnotePopup.h"
 #include "ui/MainWindow.h"
 
@@ -1020,20 +1021,6 @@ void MainWindowAnsweringTest::linksAreCancelledAndActedOn()
     QCOMPARE(h.dialogs.errors, QStringList());
 }
 
-// Runs a script in the view's own script world and returns its result.
-QVariant evaluate(const HtmlView *view, const QString &script)
-{
-    QVariant value;
-    bool arrived = false;
-    view->engineView()->page()->runJavaScript(
-        script, QWebEngineScript::ApplicationWorld, [&](const QVariant &result) {
-            value = result;
-            arrived = true;
-        });
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(arrived, kPageTimeout); }();
-    return value;
-}
-
 void MainWindowAnsweringTest::hostileProductNeitherRunsScriptsNorReachesOutside()
 {
     Harness h;
@@ -1193,28 +1180,6 @@ QString writeProduct(const QString &path, const QString &groupText, const QStrin
                    .arg(groupText.toHtmlEscaped(), questionText.toHtmlEscaped(), questionChildren)
                    .toUtf8());
     return path;
-}
-
-// Clicks, with the mouse, the link of the view's page whose text is caption.
-bool clickLink(const HtmlView *view, const QString &caption)
-{
-    const QVariant centre = evaluate(view,
-        QStringLiteral("(function () {"
-                       "  var link = Array.from(document.querySelectorAll('a')).find("
-                       "      function (a) { return a.textContent === '%1'; });"
-                       "  if (!link) return null;"
-                       "  link.scrollIntoView();"
-                       "  var r = link.getBoundingClientRect();"
-                       "  return [r.left + r.width / 2, r.top + r.height / 2];"
-                       "})()")
-            .arg(caption));
-    const QVariantList point = centre.toList();
-    QWidget *target = view->engineView()->focusProxy();
-    if (point.size() != 2 || !target)
-        return false;
-    QTest::mouseClick(target, Qt::LeftButton, {},
-        QPoint(qRound(point.at(0).toDouble()), qRound(point.at(1).toDouble())));
-    return true;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "common/WebEngineTestMain.h"
 #include "htmlview/HtmlView.h"
 #include "support/MainWindowHarness.h"
+#include "support/PageClicks.h"
 
 #include <QAction>
 #include <QImage>
@@ -56,36 +57,6 @@ QString pageText(const HtmlView *view)
     });
     // Empty when the view does not answer in time; callers poll again.
     return QTest::qWaitFor([&] { return done; }, kPageTimeout) ? text : QString();
-}
-
-// Clicks the link of the page whose href is href, as a user would.
-bool clickLinkTo(const HtmlView *view, const QString &href)
-{
-    QVariant result;
-    bool done = false;
-    view->engineView()->page()->runJavaScript(
-        QStringLiteral("(function () {"
-                       "  var link = Array.from(document.querySelectorAll('a')).find("
-                       "      function (a) { return a.getAttribute('href') === '%1'; });"
-                       "  if (!link) return null;"
-                       "  link.scrollIntoView();"
-                       "  var r = link.getBoundingClientRect();"
-                       "  return [r.left + 4, r.top + r.height / 2];"
-                       "})()")
-            .arg(href),
-        QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
-            result = value;
-            done = true;
-        });
-    if (!QTest::qWaitFor([&] { return done; }, kPageTimeout))
-        return false;
-    const QVariantList point = result.toList();
-    QWidget *target = view->engineView()->focusProxy();
-    if (point.size() != 2 || !target)
-        return false;
-    QTest::mouseClick(target, Qt::LeftButton, {},
-        QPoint(qRound(point.at(0).toDouble()), qRound(point.at(1).toDouble())));
-    return true;
 }
 
 QString pdfText(const QString &path)
