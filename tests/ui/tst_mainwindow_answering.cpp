@@ -47,7 +47,7 @@ QString completedWithFaults(int faults)
               .arg(faults);
 }
 
-using Harness = MainWindowHarness;
+using Harness = FixtureFolderHarness;
 
 void writeFile(const QString &path)
 {

@@ -5,6 +5,7 @@
 #include "questionnaire/Outline.h"
 #include "support/FakeServices.h"
 #include "support/MainWindowAccess.h"
+#include "support/MainWindowHarness.h"
 #include "ui/MainWindow.h"
 
 #include <QAction>
@@ -200,19 +201,15 @@ QString savedAttribute(const QString &path, int group, int question, const QStri
     return element.attributeText(name);
 }
 
-struct Harness
+// The window over an application folder, the application's own unless
+// named.
+struct Harness : MainWindowHarness
 {
-    FakeDialogs dialogs;
-    RecordingOpener opener;
     CannedFetcher fetcher;
-    std::unique_ptr<MainWindow> window;
 
-    explicit Harness(const QString &appDir = appDataDir())
-        : window(std::make_unique<MainWindow>(
-            MainWindowServices { appDir, &dialogs, &opener, &fetcher }))
-    { }
-
-    MainWindow &w() { return *window; }
+    explicit Harness(const QString &appDir = appDataDir()) { createWindow(appDir, &fetcher); }
+    // The window goes before its fetcher.
+    ~Harness() { window.reset(); }
 
     QAction *command(const QString &name) const
     {
@@ -229,22 +226,11 @@ struct Harness
         return names;
     }
 
-    void select(int group, int question = -1)
-    {
-        outlineView(*window)->setCurrentIndex(itemAt(*window, group, question));
-    }
-
     // Answers the first question of the first group TAK.
     void answerFirstQuestion()
     {
         select(0, 0);
         mainAction(*window, "answerYesAction")->trigger();
-    }
-
-    void open(const QString &path)
-    {
-        dialogs.filesToOpen.append(path);
-        mainAction(*window, "openAction")->trigger();
     }
 
     QString currentPosition() const

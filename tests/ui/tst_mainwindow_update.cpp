@@ -3,6 +3,7 @@
 #include "services/support/TestHttpServer.h"
 #include "support/FakeServices.h"
 #include "support/MainWindowAccess.h"
+#include "support/MainWindowHarness.h"
 #include "ui/MainWindow.h"
 
 #include <QAction>
@@ -120,26 +121,25 @@ private:
 
 // The main window with recording dialogs and desktop, and the real fetcher
 // talking to a loopback server that answers at kUpdatePath.
-struct Harness
+struct Harness : MainWindowHarness
 {
     TestHttpServer server;
     QTemporaryDir dir;
-    FakeDialogs dialogs;
-    RecordingOpener opener;
     std::unique_ptr<NetworkHttpFetcher> fetcher;
-    std::unique_ptr<MainWindow> window;
 
     explicit Harness(int timeoutMs = NetworkHttpFetcher::DefaultTimeoutMs)
         : fetcher(std::make_unique<NetworkHttpFetcher>(timeoutMs))
     {
         if (!server.listen() || !dir.isValid())
             qFatal("cannot set up the update server");
-        window = std::make_unique<MainWindow>(MainWindowServices {
-            makeAppFolder(dir, server.url(kUpdatePath)), &dialogs, &opener, fetcher.get() });
+        createWindow(makeAppFolder(dir, server.url(kUpdatePath)), fetcher.get());
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qFatal("the main window was not shown");
     }
+
+    // The window goes before its fetcher, server and folder.
+    ~Harness() { window.reset(); }
 
     // Runs the command as the menu does; it returns when the check is over.
     void checkForUpdate() { mainAction(*window, "updateAction")->trigger(); }

@@ -84,7 +84,7 @@ private Q_SLOTS:
 
 void MainWindowVerificationTest::marksShowFaultsInTheOutline()
 {
-    MainWindowHarness h;
+    FixtureFolderHarness h;
     MainWindow &window = *h.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -113,7 +113,7 @@ void MainWindowVerificationTest::marksShowFaultsInTheOutline()
 
 void MainWindowVerificationTest::statusBarCountsTheAnswers()
 {
-    MainWindowHarness h;
+    FixtureFolderHarness h;
     MainWindow &window = *h.window;
     QVERIFY(progressLabel(window));
     // The start page shows no progress, and the commands of a product wait.
@@ -154,7 +154,7 @@ void MainWindowVerificationTest::statusBarCountsTheAnswers()
 
 void MainWindowVerificationTest::summaryListsFaultsAndItsLinksSelectQuestions()
 {
-    MainWindowHarness h;
+    FixtureFolderHarness h;
     MainWindow &window = *h.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -216,7 +216,7 @@ void MainWindowVerificationTest::summaryListsFaultsAndItsLinksSelectQuestions()
 
 void MainWindowVerificationTest::firstOpenQuestionIsSelected()
 {
-    MainWindowHarness h;
+    FixtureFolderHarness h;
     MainWindow &window = *h.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -242,7 +242,7 @@ void MainWindowVerificationTest::firstOpenQuestionIsSelected()
 
 void MainWindowVerificationTest::reportIsExportedAndPrinted()
 {
-    MainWindowHarness h;
+    FixtureFolderHarness h;
     MainWindow &window = *h.window;
     h.newProduct();
     h.select(1, 1);

@@ -18,14 +18,54 @@ inline QString fixturePath(const QString &name)
     return QStringLiteral(ETIKORA_TEST_DATA_DIR "/answering/") + name;
 }
 
-// A fresh application folder holding the page head, the start page, the
-// settings and the small questionnaire of these tests, with the window that
-// runs on it. prepareDocs fills the Docs folder before the window is created;
-// without it there is no Docs folder at all.
+// The main window with recording dialogs and desktop. The tests' own
+// harnesses add the application folder and the fetcher they need, then make
+// the window with createWindow.
 class MainWindowHarness
 {
 public:
-    explicit MainWindowHarness(const std::function<void(QDir &)> &prepareDocs = {})
+    MainWindowHarness(const MainWindowHarness &) = delete;
+    MainWindowHarness &operator=(const MainWindowHarness &) = delete;
+
+    MainWindow &w() const { return *window; }
+
+    // The product made from the questionnaire template.
+    void newProduct() { mainAction(*window, "newAction")->trigger(); }
+
+    void select(int group, int question = -1)
+    {
+        outlineView(*window)->setCurrentIndex(itemAt(*window, group, question));
+    }
+
+    // Opens path through the Open command, its dialog answered with it.
+    void open(const QString &path)
+    {
+        dialogs.filesToOpen << path;
+        mainAction(*window, "openAction")->trigger();
+    }
+
+    FakeDialogs dialogs;
+    RecordingOpener opener;
+    std::unique_ptr<MainWindow> window;
+
+protected:
+    MainWindowHarness() = default;
+
+    void createWindow(const QString &appDir, HttpFetcher *fetcher)
+    {
+        window = std::make_unique<MainWindow>(
+            MainWindowServices { appDir, &dialogs, &opener, fetcher });
+    }
+};
+
+// A fresh application folder holding the page head, the start page, the
+// settings and the small questionnaire of the window tests, with the window
+// that runs on it. prepareDocs fills the Docs folder before the window is
+// created; without it there is no Docs folder at all.
+class FixtureFolderHarness : public MainWindowHarness
+{
+public:
+    explicit FixtureFolderHarness(const std::function<void(QDir &)> &prepareDocs = {})
     {
         appDir = folder.path() + QLatin1Char('/');
         const QString data = QStringLiteral(ETIKORA_APP_DATA_DIR "/");
@@ -40,17 +80,10 @@ public:
             QDir docs(appDir + QStringLiteral("Docs"));
             prepareDocs(docs);
         }
-        window = std::make_unique<MainWindow>(
-            MainWindowServices { appDir, &dialogs, &opener, nullptr });
+        createWindow(appDir, nullptr);
     }
-
-    // The product made from the questionnaire template.
-    void newProduct() { mainAction(*window, "newAction")->trigger(); }
-
-    void select(int group, int question = -1)
-    {
-        outlineView(*window)->setCurrentIndex(itemAt(*window, group, question));
-    }
+    // The window goes before the folder it runs on.
+    ~FixtureFolderHarness() { window.reset(); }
 
     // Opens a copy of a fixture product file, so that saving leaves the
     // fixture as it is.
@@ -58,8 +91,7 @@ public:
     {
         const QString path = appDir + fixture;
         QFile::copy(fixturePath(fixture), path);
-        dialogs.filesToOpen << path;
-        mainAction(*window, "openAction")->trigger();
+        open(path);
     }
 
     QString docsPath(const QString &name) const
@@ -69,7 +101,4 @@ public:
 
     QTemporaryDir folder;
     QString appDir;
-    FakeDialogs dialogs;
-    RecordingOpener opener;
-    std::unique_ptr<MainWindow> window;
 };
