@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWindow>
 
 #include <cstdio>
@@ -24,20 +24,18 @@ namespace {
 
 // The item after item in outline order: its first child, else its next
 // sibling, else the next sibling of the nearest ancestor that has one.
-QTreeWidgetItem *itemAfter(QTreeWidget &outline, QTreeWidgetItem *item)
+QModelIndex itemAfter(const QModelIndex &item)
 {
-    if (!item)
-        return nullptr;
-    if (item->childCount() > 0)
-        return item->child(0);
-    for (QTreeWidgetItem *at = item; at; at = at->parent()) {
-        QTreeWidgetItem *parent = at->parent();
-        const int index = parent ? parent->indexOfChild(at) : outline.indexOfTopLevelItem(at);
-        const int count = parent ? parent->childCount() : outline.topLevelItemCount();
-        if (index + 1 < count)
-            return parent ? parent->child(index + 1) : outline.topLevelItem(index + 1);
+    if (!item.isValid())
+        return {};
+    const QAbstractItemModel *model = item.model();
+    if (model->rowCount(item) > 0)
+        return model->index(0, 0, item);
+    for (QModelIndex at = item; at.isValid(); at = at.parent()) {
+        if (at.row() + 1 < model->rowCount(at.parent()))
+            return model->index(at.row() + 1, 0, at.parent());
     }
-    return nullptr;
+    return {};
 }
 
 // Milliseconds since the kernel started this process: the start time in
@@ -185,16 +183,16 @@ private:
     // reports back through pageLoaded.
     void showNextPage()
     {
-        QTreeWidget *outline = m_window.findChild<QTreeWidget *>(QStringLiteral("outlineView"));
-        QTreeWidgetItem *next
-            = m_pagesLeft > 0 && outline ? itemAfter(*outline, outline->currentItem()) : nullptr;
-        if (!next) {
+        QTreeView *outline = m_window.findChild<QTreeView *>(QStringLiteral("outlineView"));
+        const QModelIndex next
+            = m_pagesLeft > 0 && outline ? itemAfter(outline->currentIndex()) : QModelIndex();
+        if (!next.isValid()) {
             report("probe pages " + QByteArray::number(m_pagesAsked - m_pagesLeft) + ' '
                 + QByteArray::number(m_clock.elapsed()));
             m_pagesLeft = 0;
             return;
         }
-        outline->setCurrentItem(next);
+        outline->setCurrentIndex(next);
     }
 
     MainWindow &m_window;
