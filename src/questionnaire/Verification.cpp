@@ -20,18 +20,20 @@ AnswerKind answerKindOf(const QString &answer)
 
 QString itemTitle(const XmlNode &element)
 {
-    // The text is trimmed first so that leading blank lines do not make an
-    // empty title.
-    const QString text = nodeText(element);
-    QStringView title = trimBlanks(text);
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        if (title.at(i) == QLatin1Char('\r') || title.at(i) == QLatin1Char('\n')) {
-            title = title.left(i);
-            break;
-        }
-    }
-    // Blanks before the line break go too.
-    return trimBlanks(title).toString();
+    // Only the first line is decoded from the document's UTF-8: blanks
+    // (below code 33) and line breaks are single bytes there. Leading blank
+    // lines do not make an empty title, and blanks before the line break go.
+    const QByteArrayView utf8 = nodeTextUtf8(element);
+    const auto isBlankByte = [](char c) { return uchar(c) < 33; };
+    qsizetype begin = 0;
+    while (begin < utf8.size() && isBlankByte(utf8.at(begin)))
+        ++begin;
+    qsizetype end = begin;
+    while (end < utf8.size() && utf8.at(end) != '\r' && utf8.at(end) != '\n')
+        ++end;
+    while (end > begin && isBlankByte(utf8.at(end - 1)))
+        --end;
+    return QString::fromUtf8(utf8.sliced(begin, end - begin));
 }
 
 namespace {

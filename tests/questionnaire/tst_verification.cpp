@@ -33,6 +33,8 @@ private Q_SLOTS:
     void answersAreCountedAndSorted();
     void groupsQuestionsAndFieldsKeepOutlineOrder();
     void remarkOfANieAnswerIsReadWithoutChangingTheDocument();
+    void titleIsTheFirstNonBlankLine_data();
+    void titleIsTheFirstNonBlankLine();
 };
 
 void VerificationTest::answersAreCountedAndSorted_data()
@@ -128,6 +130,40 @@ void VerificationTest::remarkOfANieAnswerIsReadWithoutChangingTheDocument()
     // The remark of a TAK answer is no fault's remark.
     QCOMPARE(verification.question({ 0, 2 }).remark, QString());
     QCOMPARE(document.serialize(), before);
+}
+
+void VerificationTest::titleIsTheFirstNonBlankLine_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("one line") << QByteArray("Nazwa") << QStringLiteral("Nazwa");
+    QTest::newRow("later lines dropped")
+        << QByteArray("Nazwa żywności\nopis") << QStringLiteral("Nazwa żywności");
+    QTest::newRow("leading blank lines and blanks")
+        << QByteArray("\n\n \t Nazwa") << QStringLiteral("Nazwa");
+    QTest::newRow("blanks before CR LF go")
+        << QByteArray("Ilość netto  \t\r\nreszta") << QStringLiteral("Ilość netto");
+    QTest::newRow("long line kept whole")
+        << QByteArray(300, 'x') + "\ny" << QString(300, QLatin1Char('x'));
+    QTest::newRow("letters beyond two bytes")
+        << QByteArray("Znak € i 𝄞 \nx") << QStringLiteral("Znak € i 𝄞");
+    QTest::newRow("escaped markup stays text")
+        << QByteArray("&lt;b&gt;pogrubione&lt;/b&gt;") << QStringLiteral("<b>pogrubione</b>");
+    QTest::newRow("blanks only") << QByteArray(" \r\n\t ") << QString();
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void VerificationTest::titleIsTheFirstNonBlankLine()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, title);
+
+    const ProductDocument document
+        = documentOf("<R><Group><Text><![CDATA[x]]></Text><Question><Text>" + text
+            + "</Text></Question></Group></R>");
+    const Verification verification = gatherVerification(document.documentElement());
+    QCOMPARE(verification.groups.at(0).questions.at(0).title, title);
 }
 
 QTEST_GUILESS_MAIN(VerificationTest)
