@@ -140,7 +140,7 @@ QByteArray readRegularFile(const QString &path, qint64 maxBytes)
     // Read in pieces up to one byte past the limit, which tells a file that
     // grew while it was read. One read of the whole limit would ask for a
     // buffer of that size at once, gigabytes for a product.
-    constexpr qint64 kPiece = 1024 * 1024;
+    constexpr qint64 kPiece = qint64(1024) * 1024;
     QByteArray bytes;
     for (;;) {
         const qint64 room = maxBytes + 1 - bytes.size();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 
 namespace etikora {
@@ -160,21 +161,26 @@ void StartTagScanner::resolveOpen(char16_t unit)
 
 ScanEncoding scanEncodingOf(const QByteArray &head)
 {
-    const auto starts = [&head](const char *prefix, qsizetype length) {
-        return head.startsWith(QByteArrayView(prefix, length));
+    // The marks and the first "<" of each wide encoding, byte by byte: they
+    // hold zero bytes, which a string literal would end at.
+    const auto starts = [&head](std::initializer_list<unsigned char> prefix) {
+        if (head.size() < qsizetype(prefix.size()))
+            return false;
+        return std::equal(prefix.begin(), prefix.end(), head.constBegin(),
+            [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); });
     };
     ScanEncoding scan;
-    if (starts("\xFF\xFE\0\0", 4) || starts("<\0\0\0", 4))
+    if (starts({ 0xFF, 0xFE, 0, 0 }) || starts({ '<', 0, 0, 0 }))
         scan.wide = QStringConverter::Utf32LE;
-    else if (starts("\0\0\xFE\xFF", 4) || starts("\0\0\0<", 4))
+    else if (starts({ 0, 0, 0xFE, 0xFF }) || starts({ 0, 0, 0, '<' }))
         scan.wide = QStringConverter::Utf32BE;
-    else if (starts("\xFF\xFE", 2) || starts("<\0", 2))
+    else if (starts({ 0xFF, 0xFE }) || starts({ '<', 0 }))
         scan.wide = QStringConverter::Utf16LE;
-    else if (starts("\xFE\xFF", 2) || starts("\0<", 2))
+    else if (starts({ 0xFE, 0xFF }) || starts({ 0, '<' }))
         scan.wide = QStringConverter::Utf16BE;
     if (scan.wide)
         return scan;
-    if (starts("\x4C\x6F\xA7\x94", 4)) {
+    if (starts({ 0x4C, 0x6F, 0xA7, 0x94 })) {
         scan.whole = QByteArrayLiteral("IBM037");
         return scan;
     }

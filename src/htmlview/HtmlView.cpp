@@ -104,7 +104,7 @@ const char paintWatchScript[] = R"js(
 
 // Pages above this size load as new documents: the swap hands the whole page
 // to the engine as one script.
-constexpr qsizetype kMaxSwapBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxSwapBytes = qsizetype(16) * 1024 * 1024;
 
 const QString blankAddress = QStringLiteral("about:blank");
 

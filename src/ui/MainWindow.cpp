@@ -136,8 +136,10 @@ void MainWindow::connectCommands()
         { m_commands.printReport, [this] { m_reports->printReport(); } },
         { m_commands.exportReport, [this] { m_reports->exportReport(); } },
     };
-    for (const auto &[action, handler] : handlers)
-        connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    for (const auto &command : handlers) {
+        connect(command.first, &QAction::triggered, this,
+            [this, handler = command.second] { guarded(handler); });
+    }
 }
 
 void MainWindow::createMenus()
