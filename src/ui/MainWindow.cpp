@@ -18,6 +18,7 @@
 #include "base/Version.h"
 #include "htmlview/HtmlView.h"
 #include "htmlview/PageView.h"
+#include "pages/LinkHandling.h"
 #include "pages/Summary.h"
 #include "questionnaire/ProductSession.h"
 #include "questionnaire/Schema.h"
@@ -457,6 +458,12 @@ void MainWindow::showItemPage(bool scrollToEnd)
 
 void MainWindow::onLinkClicked(const QString &url, bool &cancel)
 {
+    // The view starts on the empty document while the window is still being
+    // built, before the links' helpers exist: it only learns whether to go on.
+    if (!m_pageLinks) {
+        cancel = decideLink(url).cancel;
+        return;
+    }
     m_pageLinks->follow(url, m_currentElement, cancel);
 }
 
