@@ -16,4 +16,19 @@ QString nodeText(const XmlNode &element);
 // valid while the element is unchanged. Throws as nodeText does.
 QByteArrayView nodeTextUtf8(const XmlNode &element);
 
+// Blanks (below code 33) are single bytes of their own in UTF-8.
+inline bool isBlankByte(char c)
+{
+    return uchar(c) < 33;
+}
+
+// The index of the first byte of utf8 at or after from that is not a blank;
+// utf8's size when there is none.
+inline qsizetype nextNonBlankByte(QByteArrayView utf8, qsizetype from = 0)
+{
+    while (from < utf8.size() && isBlankByte(utf8.at(from)))
+        ++from;
+    return from;
+}
+
 } // namespace etikora

@@ -20,10 +20,7 @@ QString outlineCaption(const XmlNode &element, int number)
     // code 33, which in UTF-8 are single bytes of their own.
     constexpr qsizetype kKept = 70;
     const QByteArrayView utf8 = nodeTextUtf8(element);
-    const auto isBlankByte = [](char c) { return uchar(c) < 33; };
-    qsizetype begin = 0;
-    while (begin < utf8.size() && isBlankByte(utf8.at(begin)))
-        ++begin;
+    const qsizetype begin = nextNonBlankByte(utf8);
     // Counted in UTF-16 units, as QString counts: a character of four bytes
     // takes two.
     qsizetype end = begin;
@@ -37,10 +34,7 @@ QString outlineCaption(const XmlNode &element, int number)
     QString kept = QString::fromUtf8(utf8.sliced(begin, end - begin)).left(kKept);
     // Blanks at the end of those characters go only where the whole text
     // ends in blanks.
-    qsizetype nextNonBlank = end;
-    while (nextNonBlank < utf8.size() && isBlankByte(utf8.at(nextNonBlank)))
-        ++nextNonBlank;
-    if (nextNonBlank == utf8.size())
+    if (nextNonBlankByte(utf8, end) == utf8.size())
         kept.truncate(endOfNonBlank(kept));
 
     for (qsizetype i = 0; i < kept.size(); ++i) {

@@ -24,10 +24,7 @@ QString itemTitle(const XmlNode &element)
     // (below code 33) and line breaks are single bytes there. Leading blank
     // lines do not make an empty title, and blanks before the line break go.
     const QByteArrayView utf8 = nodeTextUtf8(element);
-    const auto isBlankByte = [](char c) { return uchar(c) < 33; };
-    qsizetype begin = 0;
-    while (begin < utf8.size() && isBlankByte(utf8.at(begin)))
-        ++begin;
+    const qsizetype begin = nextNonBlankByte(utf8);
     qsizetype end = begin;
     while (end < utf8.size() && utf8.at(end) != '\r' && utf8.at(end) != '\n')
         ++end;
