@@ -212,7 +212,7 @@ void loadProduct(MainWindow &form, const QString &file)
 // group, as a load does.
 void rebuildOutline(MainWindow &form)
 {
-    outlineModel(form)->reset(form.session()->rootElement());
+    outlineModel(form)->reset(OutlineIndex(form.session()->rootElement()));
     outlineView(form)->setCurrentIndex(itemAt(form, { 0, -1 }));
 }
 

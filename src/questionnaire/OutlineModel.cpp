@@ -41,9 +41,8 @@ OutlineModel::OutlineModel(QObject *parent)
     : QAbstractItemModel(parent)
 { }
 
-void OutlineModel::reset(const XmlNode &root)
+void OutlineModel::reset(OutlineIndex index)
 {
-    OutlineIndex index(root);
     std::vector<GroupMarks> marks(size_t(index.groupCount()));
     int total = 0;
     int answered = 0;

@@ -40,9 +40,9 @@ public:
 
     explicit OutlineModel(QObject *parent = nullptr);
 
-    // Replaces the outline by the groups and questions of root, their marks
+    // Replaces the outline by the groups and questions of index, their marks
     // read from the answers in one pass.
-    void reset(const XmlNode &root);
+    void reset(OutlineIndex index);
     void clear();
 
     const OutlineIndex &outlineIndex() const { return m_index; }

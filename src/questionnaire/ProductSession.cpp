@@ -103,13 +103,15 @@ void ProductSession::load(const QString &path)
     ProductDocument loaded;
     loaded.load(path);
     const XmlNode root = loaded.documentElement();
-    if (OutlineIndex(root).groupCount() == 0) {
+    // The outline is gathered once: for the check and for the outline.
+    OutlineIndex index(root);
+    if (index.groupCount() == 0) {
         throw AppError(QStringLiteral("Plik „%1” nie zawiera żadnej grupy pytań (elementów Group)")
                            .arg(QDir::toNativeSeparators(path)));
     }
     m_document = std::move(loaded);
     m_rootElement = root;
-    m_outline.reset(m_rootElement);
+    m_outline.reset(std::move(index));
     m_modified = false;
     Q_EMIT titleChanged(windowTitle());
     Q_EMIT productLoaded();

@@ -85,14 +85,12 @@ void ReportCommands::exportReport()
 {
     if (!m_session->isOpen())
         return;
+    const QFileInfo product(m_session->fileName());
     if (m_lastPdfName.isEmpty())
-        m_lastPdfName
-            = QFileInfo(m_session->fileName()).completeBaseName() + QStringLiteral("-raport.pdf");
+        m_lastPdfName = product.completeBaseName() + QStringLiteral("-raport.pdf");
     const FileDialogRequest request { QStringLiteral("pdf"),
         { QStringLiteral("Dokumenty PDF (*.pdf)"), QStringLiteral("Wszystkie pliki (*)") },
-        m_lastPdfName,
-        QFileInfo(m_session->fileName()).isAbsolute() ? QFileInfo(m_session->fileName()).path()
-                                                      : QString() };
+        m_lastPdfName, product.isAbsolute() ? product.path() : QString() };
     QString chosen = m_dialogs->chooseFileToSave(m_window, request);
     if (chosen.isEmpty())
         return;

@@ -80,7 +80,7 @@ void OutlineModelTest::marksAndCountsFollowTheAnswers()
     const ProductDocument document = documentOf("<R>" + groups + "</R>");
     OutlineModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.reset(document.documentElement());
+    model.reset(OutlineIndex(document.documentElement()));
 
     QCOMPARE(model.rowCount(), groupMarks.size());
     for (int g = 0; g < groupMarks.size(); ++g) {
@@ -100,7 +100,7 @@ void OutlineModelTest::answersChangeMarksAndCountsOneByOne()
         = documentOf("<R><Group><Text>g</Text>" + question("") + question("") + "</Group></R>");
     OutlineModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.reset(document.documentElement());
+    model.reset(OutlineIndex(document.documentElement()));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
     struct Step
@@ -140,7 +140,7 @@ void OutlineModelTest::indexesRoundTripThroughPositions()
     const ProductDocument document = documentOf("<R><Other/><Group><Text>a</Text>" + question("")
         + "<P1>x</P1>" + question("") + "</Group><Group><Text>b</Text></Group></R>");
     OutlineModel model;
-    model.reset(document.documentElement());
+    model.reset(OutlineIndex(document.documentElement()));
     for (const OutlinePosition position : { OutlinePosition { 0, -1 }, OutlinePosition { 0, 0 },
              OutlinePosition { 0, 1 }, OutlinePosition { 1, -1 } }) {
         const QModelIndex index = model.indexOf(position);
