@@ -42,6 +42,22 @@ inline constexpr QLatin1StringView kAllowNotApplicableValue("1");
 // The checker's own note on a question: <Question …><Note>…</Note></Question>.
 inline constexpr QLatin1StringView kNote("Note");
 
+// The label's artwork kept inside the product, under the document element:
+// <Artwork Name="etykieta.pdf" MediaType="application/pdf" Size="48213"
+//          Sha256="…">base64 of the file's bytes</Artwork>
+inline constexpr QLatin1StringView kArtwork("Artwork");
+inline constexpr QLatin1StringView kArtworkName("Name");
+inline constexpr QLatin1StringView kArtworkMediaType("MediaType");
+inline constexpr QLatin1StringView kArtworkSize("Size");
+inline constexpr QLatin1StringView kArtworkSha256("Sha256");
+// A place on the artwork tied to a question, in the artwork's own units
+// (PDF points or image pixels from the page's top left corner):
+// <Question …><Pin Page="0" X="120.5" Y="64"/></Question>.
+inline constexpr QLatin1StringView kPin("Pin");
+inline constexpr QLatin1StringView kPinPage("Page");
+inline constexpr QLatin1StringView kPinX("X");
+inline constexpr QLatin1StringView kPinY("Y");
+
 // The answers the application writes: TAK, NIE and Nie dotyczy.
 inline constexpr QLatin1StringView kYes("YES");
 inline constexpr QLatin1StringView kNo("NO");
