@@ -680,6 +680,8 @@ int main(int argc, char *argv[])
         printStartup(startupResult, bench.sizes.back());
     }
     printReportTiming(bench.appDir);
+    progress(QStringLiteral("writing reports of every size"));
+    printReportScaling(executable, bench.sizes);
     printToolTiming(bench.appDir);
     if (!windowDialogs.errors.isEmpty())
         say(QStringLiteral("\nErrors shown by the main window: ")
