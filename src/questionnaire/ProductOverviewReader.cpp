@@ -42,6 +42,15 @@ QString attribute(xmlTextReader *reader, QLatin1StringView name)
     return fromXml(value.get());
 }
 
+// The first line of an information field's value, without blanks at its ends.
+QString firstLineOf(const QString &value)
+{
+    qsizetype end = 0;
+    while (end < value.size() && value.at(end) != u'\r' && value.at(end) != u'\n')
+        ++end;
+    return value.left(end).trimmed();
+}
+
 bool named(xmlTextReader *reader, QLatin1StringView name)
 {
     const xmlChar *own = xmlTextReaderConstName(reader);
@@ -83,9 +92,9 @@ QString readContent(QFile &file, ProductOverviewRow &row)
             const QString value = attribute(reader.get(), Schema::kInfoValue).trimmed();
             if (!infoName.isEmpty() && !value.isEmpty()) {
                 if (firstFilled.isEmpty())
-                    firstFilled = value.section(u'\n', 0, 0);
+                    firstFilled = firstLineOf(value);
                 if (productName.isEmpty() && infoName.startsWith(u"Nazwa", Qt::CaseInsensitive))
-                    productName = value.section(u'\n', 0, 0);
+                    productName = firstLineOf(value);
             }
             if (named(reader.get(), Schema::kGroup)) {
                 ++groups;

@@ -10,6 +10,7 @@
 #include "PageShow.h"
 #include "Pictures.h"
 #include "ProductFiles.h"
+#include "ProductOverviewWindow.h"
 #include "ProgressLabel.h"
 #include "RecentFilesMenu.h"
 #include "ReportCommands.h"
@@ -124,6 +125,18 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
             showItem(*position);
     });
     connect(m_migration, &EditionMigrationCommand::failed, this, &MainWindow::showError);
+    auto *overview
+        = new ProductOverviewWindow(m_services.dialogs, m_services.settings, m_appDir, this);
+    auto *overviewAction = new QAction(QStringLiteral("Przegląd &produktów..."), this);
+    overviewAction->setObjectName(QStringLiteral("overviewAction"));
+    overviewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    m_fileMenu->insertAction(m_fileMenuPrintSeparator, overviewAction);
+    connect(overviewAction, &QAction::triggered, overview, &ProductOverviewWindow::showOverview);
+    connect(overview, &ProductOverviewWindow::openRequested, this, [this](const QString &path) {
+        openFile(path);
+        raise();
+        activateWindow();
+    });
     connect(m_pageArea->pageView(), &HtmlView::linkActivated, this, [this](const QString &href) {
         guarded([&] {
             if (!m_migration->follow(href))
