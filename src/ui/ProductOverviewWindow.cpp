@@ -103,7 +103,7 @@ ProductOverviewWindow::ProductOverviewWindow(
     m_table->horizontalHeader()->setSectionsMovable(true);
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->setWordWrap(false);
-    const QList<int> widths { 160, 180, 60, 90, 45, 45, 300, 110, 110 };
+    const QList<int> widths { 150, 190, 65, 90, 45, 45, 440, 125, 115 };
     for (int column = 0; column < widths.size(); ++column)
         m_table->setColumnWidth(column, widths.at(column));
 
