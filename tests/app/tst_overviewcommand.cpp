@@ -1,38 +1,9 @@
 #include "common/FileBytes.h"
+#include "common/ProgramRun.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-struct Run
-{
-    int status = -1;
-    QByteArray standardOutput;
-    QString standardError;
-};
-
-// Runs the built program as a user would from a terminal without any display.
-Run runProgram(const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ETIKORA_APP_EXECUTABLE), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.standardOutput = process.readAllStandardOutput();
-    run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
-
-} // namespace
 
 class OverviewCommandTest : public QObject
 {
@@ -52,11 +23,11 @@ void OverviewCommandTest::printsTheFolderAsCsvWithoutAWindow()
         "<Text>G</Text><Question Answer='YES'><Text>Q</Text></Question></Group></Produkt>"));
     QVERIFY(writeFile(folder.filePath(QStringLiteral("a.etk")), "<Produkt>"));
 
-    const Run run = runProgram({ QStringLiteral("--przeglad"), folder.path() });
+    const ProgramRun run = runProgram({ QStringLiteral("--przeglad"), folder.path() });
     QCOMPARE(run.status, 0);
     QVERIFY2(run.standardError.isEmpty(), qPrintable(run.standardError));
-    QVERIFY(run.standardOutput.startsWith("\xEF\xBB\xBF"));
-    const QStringList lines = QString::fromUtf8(run.standardOutput).split(QStringLiteral("\r\n"));
+    QVERIFY(run.outputBytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(run.outputBytes).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.at(0),
         QStringLiteral("Plik;Produkt;Wydanie;Odpowiedzi;NIE;N/D;Werdykt;Zapisano;"
@@ -71,9 +42,10 @@ void OverviewCommandTest::printsTheFolderAsCsvWithoutAWindow()
 
 void OverviewCommandTest::aMissingFolderFails()
 {
-    const Run run = runProgram({ QStringLiteral("--przeglad"), QStringLiteral("/brak/folderu") });
+    const ProgramRun run
+        = runProgram({ QStringLiteral("--przeglad"), QStringLiteral("/brak/folderu") });
     QCOMPARE(run.status, 1);
-    QVERIFY(run.standardOutput.isEmpty());
+    QVERIFY(run.outputBytes.isEmpty());
     QVERIFY2(run.standardError.contains(QStringLiteral("„/brak/folderu” nie istnieje")),
         qPrintable(run.standardError));
 }

@@ -14,17 +14,6 @@ namespace {
 
 constexpr int kPageTimeout = 15000;
 
-QString pageText(const HtmlView *view)
-{
-    QString text;
-    bool done = false;
-    view->fetchPlainText([&](const QString &t) {
-        text = t;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, kPageTimeout) ? text : QString();
-}
-
 // The window over an application folder with the shipped questionnaire, and
 // a copy of a product of its previous edition.
 class ShippedTemplateHarness : public MainWindowHarness
