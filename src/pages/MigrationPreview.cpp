@@ -48,6 +48,23 @@ void addHeading(QStringList &body, const QString &title, size_t count)
     body.append(QStringLiteral("<h2 class='summary'>%1 (%2)</h2>").arg(title).arg(count));
 }
 
+// Items are HTML already.
+void addList(QStringList &body, const QStringList &items)
+{
+    if (items.isEmpty())
+        return;
+    body.append(QStringLiteral("<ul>"));
+    for (const QString &item : items)
+        body.append(QStringLiteral("<li>") + item + QStringLiteral("</li>"));
+    body.append(QStringLiteral("</ul>"));
+}
+
+void addSection(QStringList &body, const QString &title, const QStringList &items)
+{
+    addHeading(body, title, size_t(items.size()));
+    addList(body, items);
+}
+
 } // namespace
 
 QString migratedProductName(const QString &name, const QString &edition)
@@ -99,50 +116,39 @@ QStringList buildMigrationPreviewBody(const MigrationPreview &preview)
         body.append(QStringLiteral("</table>"));
     }
 
-    addHeading(body, QStringLiteral("Przeniesione odpowiedzi"), carried.size());
-    if (!carried.empty()) {
-        body.append(QStringLiteral("<ul>"));
-        for (const MatchedQuestion *match : carried) {
-            body.append(QStringLiteral("<li>%1 → %2 %3: <b>%4</b></li>")
-                            .arg(place(match->from), place(match->to), firstLine(match->newText),
-                                answerName(match->answer)));
-        }
-        body.append(QStringLiteral("</ul>"));
+    QStringList items;
+    for (const MatchedQuestion *match : carried) {
+        items.append(QStringLiteral("%1 → %2 %3: <b>%4</b>")
+                         .arg(place(match->from), place(match->to), firstLine(match->newText),
+                             answerName(match->answer)));
     }
+    addSection(body, QStringLiteral("Przeniesione odpowiedzi"), items);
 
-    addHeading(body, QStringLiteral("Pytania nowe w tym wydaniu"), plan.added.size());
-    if (!plan.added.empty()) {
-        body.append(QStringLiteral("<ul>"));
-        for (const UnmatchedQuestion &added : plan.added)
-            body.append(QStringLiteral("<li>%1 %2</li>")
-                            .arg(place(added.position), escapeInfoText(added.title)));
-        body.append(QStringLiteral("</ul>"));
-    }
+    items.clear();
+    for (const UnmatchedQuestion &added : plan.added)
+        items.append(place(added.position) + u' ' + escapeInfoText(added.title));
+    addSection(body, QStringLiteral("Pytania nowe w tym wydaniu"), items);
 
-    addHeading(body, QStringLiteral("Pytania usunięte z kwestionariusza"), plan.gone.size());
-    if (!plan.gone.empty()) {
-        body.append(QStringLiteral("<ul>"));
-        for (const UnmatchedQuestion &gone : plan.gone)
-            body.append(QStringLiteral("<li>%1 %2 (było: %3)</li>")
-                            .arg(place(gone.position), escapeInfoText(gone.title),
-                                answerName(gone.answer)));
-        body.append(QStringLiteral("</ul>"));
+    items.clear();
+    for (const UnmatchedQuestion &gone : plan.gone) {
+        items.append(
+            QStringLiteral("%1 %2 (było: %3)")
+                .arg(place(gone.position), escapeInfoText(gone.title), answerName(gone.answer)));
     }
+    addSection(body, QStringLiteral("Pytania usunięte z kwestionariusza"), items);
 
-    addHeading(body, QStringLiteral("Przeniesione pola informacyjne"), plan.fields.size());
-    if (!plan.fields.empty()) {
-        body.append(QStringLiteral("<ul>"));
-        for (const MatchedField &field : plan.fields)
-            body.append(QStringLiteral("<li>%1: %2</li>")
-                            .arg(escapeInfoText(field.name), escapeInfoText(field.value)));
-        body.append(QStringLiteral("</ul>"));
-    }
+    items.clear();
+    for (const MatchedField &field : plan.fields)
+        items.append(
+            escapeInfoText(field.name) + QStringLiteral(": ") + escapeInfoText(field.value));
+    addSection(body, QStringLiteral("Przeniesione pola informacyjne"), items);
     if (!plan.goneFields.isEmpty()) {
         body.append(QStringLiteral("<p>Pola bez odpowiednika w bieżącym wydaniu (nie zostaną "
-                                   "przeniesione):</p><ul>"));
+                                   "przeniesione):</p>"));
+        items.clear();
         for (const QString &field : plan.goneFields)
-            body.append(QStringLiteral("<li>%1</li>").arg(escapeInfoText(field)));
-        body.append(QStringLiteral("</ul>"));
+            items.append(escapeInfoText(field));
+        addList(body, items);
     }
     return body;
 }

@@ -107,29 +107,8 @@ QString readContent(QFile &file, ProductOverviewRow &row)
             result = xmlTextReaderNext(reader.get());
             continue;
         }
-        if (depth == 2 && named(reader.get(), Schema::kQuestion)) {
-            const QString answer = attribute(reader.get(), Schema::kAnswer);
-            ++row.counts.total;
-            switch (answerKindOf(answer)) {
-            case AnswerKind::None:
-                break;
-            case AnswerKind::No:
-                ++row.counts.nonCompliant;
-                ++row.counts.answered;
-                break;
-            case AnswerKind::NotApplicable:
-                ++row.counts.notApplicable;
-                ++row.counts.answered;
-                break;
-            case AnswerKind::Other:
-                ++row.counts.unrecognised;
-                ++row.counts.answered;
-                break;
-            case AnswerKind::Yes:
-                ++row.counts.answered;
-                break;
-            }
-        }
+        if (depth == 2 && named(reader.get(), Schema::kQuestion))
+            countAnswer(row.counts, answerKindOf(attribute(reader.get(), Schema::kAnswer)));
         // A question's text and remarks, and whatever else lies below a
         // group, are passed over.
         result = xmlTextReaderNext(reader.get());
