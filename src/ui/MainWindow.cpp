@@ -130,7 +130,7 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     auto *overviewAction = new QAction(QStringLiteral("Przegląd &produktów..."), this);
     overviewAction->setObjectName(QStringLiteral("overviewAction"));
     overviewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
-    m_fileMenu->insertAction(m_fileMenuPrintSeparator, overviewAction);
+    m_fileMenu->insertAction(m_migration->action(), overviewAction);
     connect(overviewAction, &QAction::triggered, overview, &ProductOverviewWindow::showOverview);
     connect(overview, &ProductOverviewWindow::openRequested, this, [this](const QString &path) {
         openFile(path);
