@@ -17,6 +17,8 @@ namespace etikora {
 
 namespace {
 
+constexpr qint64 kMebibyte = 1024LL * 1024;
+
 struct TextReaderDeleter
 {
     void operator()(xmlTextReader *reader) const { xmlFreeTextReader(reader); }
@@ -144,8 +146,8 @@ ProductOverviewRow readProductOverviewRow(const QString &path)
     row.lastSaved = info.lastModified();
     if (info.size() > kOverviewMaxFileSize) {
         row.error = QStringLiteral("Plik ma %1 MB, więcej niż %2 MB, które może mieć produkt")
-                        .arg(info.size() / (1024 * 1024))
-                        .arg(kOverviewMaxFileSize / (1024 * 1024));
+                        .arg(info.size() / kMebibyte)
+                        .arg(kOverviewMaxFileSize / kMebibyte);
         return row;
     }
     QFile file(row.path);
