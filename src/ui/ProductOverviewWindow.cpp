@@ -174,8 +174,10 @@ void ProductOverviewWindow::showOverview()
     show();
     raise();
     activateWindow();
-    if (!m_folder.isEmpty())
+    if (!m_folder.isEmpty()) {
+        m_scan->rescan();
         return;
+    }
     const QString remembered = m_settings ? m_settings->value(kFolderKey).toString() : QString();
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
         setFolder(remembered);
