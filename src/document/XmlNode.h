@@ -48,6 +48,9 @@ public:
     // the writer puts the new element on its own line, indented two spaces
     // per level, so memory always matches what a reload of the file gives.
     XmlNode ensureChildElement(const QString &name);
+    // Appends a deep copy of element, which may belong to another document,
+    // as the last child and returns the copy. Throws AppError without memory.
+    XmlNode appendCopyOf(const XmlNode &element);
     // The text of the first child element of that name; nullopt when there is
     // no such child or its text is empty. Adds nothing. Throws as text() does.
     std::optional<QString> childText(const QString &name) const;

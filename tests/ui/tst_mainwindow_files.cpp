@@ -407,8 +407,10 @@ void MainWindowFilesTest::menusListTheCommandsInOrder_data()
     QTest::newRow("Plik") << 0
                           << QStringList { QStringLiteral("Nowy"), QStringLiteral("Otwórz"),
                                  QStringLiteral("Zapisz"), QStringLiteral("Zapisz jako..."),
-                                 QStringLiteral("Ostatnio otwierane"), QStringLiteral("-"),
-                                 QStringLiteral("Drukuj raport..."),
+                                 QStringLiteral("Ostatnio otwierane"),
+                                 QStringLiteral("Przegląd produktów..."),
+                                 QStringLiteral("Przenieś na bieżący kwestionariusz"),
+                                 QStringLiteral("-"), QStringLiteral("Drukuj raport..."),
                                  QStringLiteral("Eksportuj raport do PDF..."), QStringLiteral("-"),
                                  QStringLiteral("Zamknij") };
     QTest::newRow("Pytanie") << 1
