@@ -198,7 +198,11 @@ void addQuestions(
     addListing(
         verification, places, kListedQuestions, body, [&](const OutlinePosition &place, bool) {
             body.append(QStringLiteral("<p class='summaryquestion'>")
-                + questionLink(verification, place) + QStringLiteral("</p>"));
+                + questionLink(verification, place)
+                + (verification.question(place).toReassess ? QStringLiteral(
+                       " <span class='summaryreassess'>(do ponownej oceny)</span>")
+                                                           : QString())
+                + QStringLiteral("</p>"));
             addNote(verification.question(place), body);
         });
 }

@@ -52,6 +52,8 @@ VerifiedQuestion verifiedQuestion(const XmlNode &element, int number)
     if (severity == Schema::kSeverityCritical || severity == Schema::kSeverityMajor
         || severity == Schema::kSeverityMinor)
         question.severity = severity;
+    question.toReassess = question.kind == AnswerKind::None
+        && element.attributeText(Schema::kReassess) == QLatin1StringView("1");
     // Only read: the page of the question creates a missing remark element
     // when it shows the answer, a summary must not change the document.
     if (question.kind == AnswerKind::No) {

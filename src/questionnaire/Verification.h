@@ -39,6 +39,9 @@ struct VerifiedQuestion
     // The checker's note on the question, without blanks at its ends; empty
     // when there is none.
     QString note;
+    // Without an answer since its text changed in the edition the product's
+    // answers were moved to (Reassess="1").
+    bool toReassess = false;
     // For a NIE answer the texts of the footnotes that the question's text
     // and its remark cite, in the order of their first citation, each once;
     // a citation without its footnote is left out.

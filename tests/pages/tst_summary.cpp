@@ -225,6 +225,17 @@ void SummaryTest::notesAndNotApplicableFollowTheReportsOrder()
         qPrintable(firstMissingInOrder(html, expectedInOrder) + QStringLiteral("\n---\n") + html));
     // A blank note is no note.
     QVERIFY(!html.contains(QStringLiteral("Czy masa?")));
+
+    // A question whose text changed when the answers moved to a new edition
+    // says so while it waits for its answer, and no more once answered.
+    const QString moved = summaryOf("<Produkt><Group InfoName=''><Text>G</Text>"
+                                    "<Question Answer='' Reassess='1'><Text>Nowe?</Text></Question>"
+                                    "<Question Answer='YES' Reassess='1'><Text>Już</Text>"
+                                    "<Note>n</Note></Question></Group></Produkt>");
+    QVERIFY2(moved.contains(QStringLiteral(
+                 "Nowe?</a> <span class='summaryreassess'>(do ponownej oceny)</span>")),
+        qPrintable(moved));
+    QCOMPARE(moved.count(QStringLiteral("do ponownej oceny")), 1);
 }
 
 void SummaryTest::longSectionsNameTheRestByGroup_data()
