@@ -6,6 +6,7 @@
 //
 //   etikora-bench [--sizes=100,1000,10000,100000] [--no-startup] [--app=PATH]
 
+#include "ArtworkTiming.h"
 #include "FileTiming.h"
 #include "Machine.h"
 #include "NullServices.h"
@@ -681,6 +682,7 @@ int main(int argc, char *argv[])
     }
     printReportTiming(bench.appDir);
     printToolTiming(bench.appDir);
+    printArtworkTiming(bench.appDir);
     if (!windowDialogs.errors.isEmpty())
         say(QStringLiteral("\nErrors shown by the main window: ")
             + windowDialogs.errors.join(QStringLiteral("; ")));

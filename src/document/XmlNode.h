@@ -48,6 +48,13 @@ public:
     // the writer puts the new element on its own line, indented two spaces
     // per level, so memory always matches what a reload of the file gives.
     XmlNode ensureChildElement(const QString &name);
+    // A new empty element of that name appended as the last child, named as
+    // ensureChildElement names it; none when this is not an element.
+    XmlNode appendChildElement(const QString &name);
+    // Takes the node out of its document and frees it, with its children.
+    // Every other reference to it or to a node inside it must be dropped
+    // first; this reference becomes none.
+    void removeFromDocument();
     // The text of the first child element of that name; nullopt when there is
     // no such child or its text is empty. Adds nothing. Throws as text() does.
     std::optional<QString> childText(const QString &name) const;

@@ -1,4 +1,6 @@
 #include "Summary.h"
+
+#include "ArtworkHtml.h"
 #include "NutritionHtml.h"
 
 #include "HtmlSanitizer.h"
@@ -188,6 +190,7 @@ QStringList buildSummaryBody(
     addNotApplicable(verification, body);
     addOtherNotes(verification, body);
     body.append(nutritionSectionHtml(verification.nutrition));
+    body.append(artworkSectionHtml(verification));
     return body;
 }
 

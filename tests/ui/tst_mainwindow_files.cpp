@@ -408,6 +408,9 @@ void MainWindowFilesTest::menusListTheCommandsInOrder_data()
                           << QStringList { QStringLiteral("Nowy"), QStringLiteral("Otwórz"),
                                  QStringLiteral("Zapisz"), QStringLiteral("Zapisz jako..."),
                                  QStringLiteral("Ostatnio otwierane"), QStringLiteral("-"),
+                                 QStringLiteral("Dołącz projekt etykiety..."),
+                                 QStringLiteral("Zapisz projekt etykiety jako..."),
+                                 QStringLiteral("Usuń projekt etykiety"), QStringLiteral("-"),
                                  QStringLiteral("Drukuj raport..."),
                                  QStringLiteral("Eksportuj raport do PDF..."), QStringLiteral("-"),
                                  QStringLiteral("Zamknij") };
@@ -424,7 +427,9 @@ void MainWindowFilesTest::menusListTheCommandsInOrder_data()
                                     QStringLiteral("Sprawdź aktualizację"),
                                     QStringLiteral("O Programie ..."), QStringLiteral("-"),
                                     QStringLiteral("Kalkulator wartości odżywczej..."),
-                                    QStringLiteral("Alergeny w wykazie składników...") };
+                                    QStringLiteral("Alergeny w wykazie składników..."),
+                                    QStringLiteral("-"), QStringLiteral("Projekt etykiety"),
+                                    QStringLiteral("Zaznacz na etykiecie") };
 }
 
 void MainWindowFilesTest::menusListTheCommandsInOrder()
