@@ -27,10 +27,6 @@ ArtworkCanvas::ArtworkCanvas(QWidget *parent)
     setObjectName(QStringLiteral("artworkCanvas"));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(false);
-    QPalette shade = viewport()->palette();
-    shade.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    viewport()->setPalette(shade);
-    viewport()->setAutoFillBackground(true);
 }
 
 void ArtworkCanvas::setPage(int page, QSizeF size)
@@ -178,6 +174,7 @@ QPointF ArtworkCanvas::artworkAt(QPointF viewPos) const
 void ArtworkCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), QColor(0x80, 0x80, 0x80));
     if (m_page < 0 || m_view.page.isEmpty())
         return;
     const QRectF pageRect(m_view.toView(QPointF(0, 0)),

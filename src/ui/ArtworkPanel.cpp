@@ -56,6 +56,7 @@ ArtworkPanel::ArtworkPanel(ProductSession *session, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
+    layout->addWidget(m_tools);
     layout->addWidget(m_stack, 1);
     layout->addWidget(m_status);
 
@@ -100,7 +101,7 @@ void ArtworkPanel::createToolBar()
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) { goToPage(page - 1); });
     m_toolBar->addWidget(m_pageBox);
 
-    const auto add
+    const auto addView
         = [this](const QString &text, const QString &tip, const QKeySequence &key, auto &&slot) {
               QAction *action = m_toolBar->addAction(text);
               action->setToolTip(tip);
@@ -109,47 +110,56 @@ void ArtworkPanel::createToolBar()
               connect(action, &QAction::triggered, this, slot);
               return action;
           };
-    add(QStringLiteral("−"), QStringLiteral("Pomniejsz (Ctrl+−)"), QKeySequence::ZoomOut,
+    addView(QStringLiteral("−"), QStringLiteral("Pomniejsz (Ctrl+−)"), QKeySequence::ZoomOut,
         [this] { m_canvas->zoomBy(1 / 1.25); });
     m_zoomLabel = new QLabel(QStringLiteral("100 %"), m_toolBar);
     m_zoomLabel->setObjectName(QStringLiteral("artworkZoom"));
     m_zoomLabel->setMinimumWidth(44);
     m_zoomLabel->setAlignment(Qt::AlignCenter);
     m_toolBar->addWidget(m_zoomLabel);
-    add(QStringLiteral("+"), QStringLiteral("Powiększ (Ctrl++)"), QKeySequence::ZoomIn,
+    addView(QStringLiteral("+"), QStringLiteral("Powiększ (Ctrl++)"), QKeySequence::ZoomIn,
         [this] { m_canvas->zoomBy(1.25); });
-    add(QStringLiteral("Szerokość"), QStringLiteral("Dopasuj do szerokości"), QKeySequence(),
+    addView(QStringLiteral("Szerokość"), QStringLiteral("Dopasuj do szerokości"), QKeySequence(),
         [this] { m_canvas->fitWidth(); });
-    add(QStringLiteral("Strona"), QStringLiteral("Pokaż całą stronę"), QKeySequence(),
+    addView(QStringLiteral("Strona"), QStringLiteral("Pokaż całą stronę"), QKeySequence(),
         [this] { m_canvas->fitPage(); });
-    add(QStringLiteral("1:1"),
+    addView(QStringLiteral("1:1"),
         QStringLiteral("Rzeczywista wielkość projektu na tym ekranie (100 %)"), QKeySequence(),
         [this] {
             const double scale = millimetresPerUnit();
             m_canvas->setZoom(scale > 0 ? physicalZoom(scale, logicalDpiX()) : 1.0);
         });
-    m_toolBar->addSeparator();
 
+    // The tools stand in a row of their own, so that a narrow panel shows
+    // them all.
+    m_tools = new QToolBar(this);
+    m_tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto addTool = [this](const QString &text, const QString &tip, auto &&slot) {
+        QAction *action = m_tools->addAction(text);
+        action->setToolTip(tip);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
     m_placePin = new QAction(QStringLiteral("Zaznacz na etykiecie"), this);
     m_placePin->setObjectName(QStringLiteral("placePinAction"));
     m_placePin->setCheckable(true);
     m_placePin->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     m_placePin->setToolTip(
         QStringLiteral("Kliknięcie na projekcie wstawi znacznik wybranego pytania (Ctrl+Shift+M)"));
-    m_toolBar->addAction(m_placePin);
-    m_ruler = m_toolBar->addAction(QStringLiteral("Linijka"));
+    m_tools->addAction(m_placePin);
+    m_ruler = m_tools->addAction(QStringLiteral("Linijka"));
     m_ruler->setObjectName(QStringLiteral("rulerAction"));
     m_ruler->setCheckable(true);
     m_ruler->setToolTip(QStringLiteral("Przeciągnij, aby zmierzyć długość w milimetrach"));
-    m_area = m_toolBar->addAction(QStringLiteral("Pole"));
+    m_area = m_tools->addAction(QStringLiteral("Pole"));
     m_area->setObjectName(QStringLiteral("areaAction"));
     m_area->setCheckable(true);
     m_area->setToolTip(QStringLiteral("Przeciągnij prostokąt, aby zmierzyć jego pole w cm²"));
-    m_calibrate = add(QStringLiteral("Skala..."),
-        QStringLiteral("Podaj rzeczywistą długość ostatnio zmierzonego odcinka"), QKeySequence(),
+    m_calibrate = addTool(QStringLiteral("Skala..."),
+        QStringLiteral("Podaj rzeczywistą długość ostatnio zmierzonego odcinka"),
         [this] { calibrate(); });
-    m_putReading = add(QStringLiteral("Wpisz pomiar"),
-        QStringLiteral("Wpisz pomiar do pola informacji wybranej grupy"), QKeySequence(),
+    m_putReading = addTool(QStringLiteral("Wpisz pomiar"),
+        QStringLiteral("Wpisz pomiar do pola informacji wybranej grupy"),
         [this] { Q_EMIT readingOffered(m_reading); });
     m_putReading->setObjectName(QStringLiteral("putReadingAction"));
     m_putReading->setEnabled(false);

@@ -85,6 +85,7 @@ private:
     ArtworkSource *m_source;
     ArtworkCanvas *m_canvas;
     QToolBar *m_toolBar = nullptr;
+    QToolBar *m_tools = nullptr;
     QStackedWidget *m_stack;
     QLabel *m_failure;
     QLabel *m_status;

@@ -100,7 +100,7 @@ void drawPins(QImage &image, QSizeF units, int page, const QList<NumberedPin> &p
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const double scale = image.width() / units.width();
-    const double radius = std::max(10.0, image.width() / 70.0);
+    const double radius = std::max(12.0, image.width() / 50.0);
     QFont font = painter.font();
     font.setBold(true);
     font.setPixelSize(int(radius * 1.1));
