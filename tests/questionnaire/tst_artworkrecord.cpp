@@ -144,7 +144,14 @@ void TestArtworkRecord::damagedRecordIsReportedAsMessage_data()
     QTest::newRow("size differs") << productWithArtwork(
         QByteArray(good).replace("Size=\"13\"", "Size=\"12\""),
         "<Part>" + content.toBase64() + "</Part>")
-                                  << QStringLiteral("zamiast");
+                                  << QStringLiteral("więcej");
+    QTest::newRow("size larger than the data")
+        << productWithArtwork(QByteArray(good).replace("Size=\"13\"", "Size=\"14\""),
+               "<Part>" + content.toBase64() + "</Part>")
+        << QStringLiteral("zamiast");
+    QTest::newRow("padding inside the text") << productWithArtwork(good,
+        "<Part>" + content.left(4).toBase64() + "</Part><Part>" + content.mid(4).toBase64()
+            + "</Part>") << QStringLiteral("base64");
     QTest::newRow("stated size over the cap")
         << productWithArtwork(QByteArray(good).replace("Size=\"13\"", "Size=\"99999999999\""),
                "<Part>" + content.toBase64() + "</Part>")

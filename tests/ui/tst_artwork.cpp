@@ -3,6 +3,7 @@
 #include "questionnaire/LabelPins.h"
 #include "support/MainWindowAccess.h"
 #include "support/MainWindowHarness.h"
+#include "support/WindowTestSupport.h"
 #include "ui/ArtworkCanvas.h"
 #include "ui/ArtworkPanel.h"
 #include "ui/ArtworkSource.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -34,15 +34,6 @@ QString writeLabelPdf(const QString &path)
     painter.drawText(QRect(0, 0, writer.width(), writer.height()), Qt::AlignCenter,
         QStringLiteral("Skład: mleko"));
     return path;
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
-    if (!process.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 void trigger(const MainWindow &window, const char *action)
@@ -236,7 +227,6 @@ void ArtworkTest::damagedArtworkIsNamedAndAnsweringGoesOn()
     ArtworkPanel *panel = panelOf(window);
     QTRY_VERIFY(panel->message().contains(QStringLiteral("uszkodzony")));
     QVERIFY(!panel->placePinAction()->isEnabled());
-    panel->grab().save(QStringLiteral("/tmp/etikora-artwork-damaged.png"));
 
     h.select(1, 0);
     trigger(window, "answerYesAction");
@@ -311,7 +301,6 @@ void ArtworkTest::rulerReadsMillimetresAndGoesIntoTheInformationField()
     QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, to);
     QCOMPARE(panel->reading(), QStringLiteral("25,4 mm"));
     QVERIFY(panel->message().contains(QStringLiteral("w skali 1:1 projektu")));
-    panel->grab().save(QStringLiteral("/tmp/etikora-artwork-ruler.png"));
 
     h.select(0);
     QVERIFY(infoPanel(window)->isVisibleTo(&window));

@@ -2,12 +2,12 @@
 #include "htmlview/HtmlView.h"
 #include "support/MainWindowHarness.h"
 #include "support/PageClicks.h"
+#include "support/WindowTestSupport.h"
 
 #include <QAction>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -57,15 +57,6 @@ QString pageText(const HtmlView *view)
     });
     // Empty when the view does not answer in time; callers poll again.
     return QTest::qWaitFor([&] { return done; }, kPageTimeout) ? text : QString();
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
-    if (!process.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace
