@@ -58,12 +58,8 @@ ArtworkCommands::ArtworkCommands(
     connect(m_attach, &QAction::triggered, this, &ArtworkCommands::attach);
     connect(m_remove, &QAction::triggered, this, &ArtworkCommands::remove);
     connect(m_saveAs, &QAction::triggered, this, &ArtworkCommands::saveAs);
-    connect(m_showPanel, &QAction::toggled, this, [this](bool shown) {
-        m_panel->setVisible(shown && m_session->isOpen());
-        if (shown && m_session->isOpen()) {
-            // Placing a pin begins with the panel: its command opens it.
-        }
-    });
+    connect(m_showPanel, &QAction::toggled, this,
+        [this](bool shown) { m_panel->setVisible(shown && m_session->isOpen()); });
     connect(m_panel->placePinAction(), &QAction::toggled, this, [this](bool on) {
         if (on && !m_showPanel->isChecked())
             m_showPanel->setChecked(true);

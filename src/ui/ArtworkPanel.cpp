@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -77,8 +78,10 @@ ArtworkPanel::ArtworkPanel(ProductSession *session, QWidget *parent)
     connect(m_canvas, &ArtworkCanvas::lineMeasured, this, &ArtworkPanel::showLine);
     connect(m_canvas, &ArtworkCanvas::areaMeasured, this, &ArtworkPanel::showArea);
     connect(m_canvas, &ArtworkCanvas::zoomChanged, this, [this](double zoom) {
-        const double physical = physicalZoom(
-            millimetresPerUnit() > 0 ? millimetresPerUnit() : 25.4 / 96, logicalDpiX());
+        // 100 % is the label's size on this screen, or one image pixel to a
+        // pixel for an image of unknown scale.
+        const double scale = millimetresPerUnit();
+        const double physical = scale > 0 ? physicalZoom(scale, screenPixelsPerInch()) : 1.0;
         m_zoomLabel->setText(QStringLiteral("%1 %").arg(qRound(zoom / physical * 100)));
     });
 
@@ -127,7 +130,7 @@ void ArtworkPanel::createToolBar()
         QStringLiteral("Rzeczywista wielkość projektu na tym ekranie (100 %)"), QKeySequence(),
         [this] {
             const double scale = millimetresPerUnit();
-            m_canvas->setZoom(scale > 0 ? physicalZoom(scale, logicalDpiX()) : 1.0);
+            m_canvas->setZoom(scale > 0 ? physicalZoom(scale, screenPixelsPerInch()) : 1.0);
         });
 
     // The tools stand in a row of their own, so that a narrow panel shows
@@ -342,6 +345,18 @@ void ArtworkPanel::removePin(const NumberedPin &pin)
         etikora::removePin(m_session->outline()->outlineIndex().element(pin.question), pin.index);
     });
     refreshPins();
+}
+
+double ArtworkPanel::screenPixelsPerInch() const
+{
+    // The screen's own size gives its pixels per inch; a screen that states
+    // nothing believable falls back on the logical resolution. The panel
+    // draws in device-independent pixels.
+    const QScreen *shown = screen();
+    const double physical = shown ? shown->physicalDotsPerInchX() : 0;
+    if (physical < 50 || physical > 1000)
+        return logicalDpiX();
+    return physical / devicePixelRatioF();
 }
 
 double ArtworkPanel::millimetresPerUnit() const

@@ -78,6 +78,7 @@ private:
     void showArea(const QRectF &rect);
     void calibrate();
     double millimetresPerUnit() const;
+    double screenPixelsPerInch() const;
     QString scaleNote() const;
     void setReading(const QString &reading);
 

@@ -136,6 +136,21 @@ void ArtworkTest::pinPlacedOnAttachedPdfSurvivesSaveAndReachesTheReport()
     QVERIFY2(joined.contains(hash), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Miejsce na etykiecie: 1")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("strona 2 z 2")), qPrintable(text));
+
+    // A pin dragged elsewhere moves in the product; Delete removes it.
+    const QPointF elsewhere(200, 100);
+    QTest::mousePress(canvas->viewport(), Qt::LeftButton, {}, canvas->viewPosition(target));
+    QMouseEvent drag(QEvent::MouseMove, canvas->viewPosition(elsewhere),
+        canvas->viewport()->mapToGlobal(canvas->viewPosition(elsewhere)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas->viewport(), &drag);
+    QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, {}, canvas->viewPosition(elsewhere));
+    const XmlNode reopened = window.session()->outline()->outlineIndex().questionElement(1, 1);
+    QCOMPARE(readPins(reopened).size(), 1);
+    QVERIFY((readPins(reopened).first().at - elsewhere).manhattanLength() < 2);
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    QVERIFY(readPins(reopened).isEmpty());
+    QVERIFY(!canvas->pinAt(canvas->viewPosition(elsewhere)));
 }
 
 void ArtworkTest::replacingAsksAndKeepsPinsOnlyWhenTold_data()
