@@ -12,7 +12,9 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -142,4 +144,99 @@ void printReportTiming(const QString &appDir)
             .arg(pdfMs, 0, 'f', 0)
             .arg(pdfBytes / 1024)
             .arg(written ? QStringLiteral("yes") : QStringLiteral("NO")));
+}
+
+namespace {
+
+// The high-water mark of a running process's resident memory, from
+// /proc/PID/status, in KiB; 0 once it has gone.
+qint64 residentPeakKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+struct ReportRun
+{
+    double seconds = 0;
+    qint64 peakKiB = 0;
+    qint64 pdfBytes = 0;
+    int status = -1;
+};
+
+// Runs `executable --raport` on the product as a user would, watching the
+// process's resident peak until it ends. The report is written by that one
+// process: no page renderer takes part.
+ReportRun runReportCommand(const QString &executable, const QString &product, const QString &pdf)
+{
+    ReportRun run;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(executable, { QStringLiteral("--raport"), product, pdf });
+    if (!process.waitForStarted())
+        return run;
+    const qint64 pid = process.processId();
+    while (!process.waitForFinished(20))
+        run.peakKiB = std::max(run.peakKiB, residentPeakKiB(pid));
+    run.seconds = clock.elapsed() / 1000.0;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.pdfBytes = QFileInfo(pdf).size();
+    return run;
+}
+
+} // namespace
+
+void printReportScaling(const QString &executable, const std::vector<int> &sizes)
+{
+    QTemporaryDir dir;
+    std::vector<int> measured;
+    std::vector<ReportRun> runs;
+    for (const int size : sizes) {
+        if (size < 1000)
+            continue;
+        const QString product = dir.filePath(QStringLiteral("raport-%1.etk").arg(size));
+        QFile file(product);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(answeredWithNotes(generateProduct(size).bytes)) < 0)
+            continue;
+        file.close();
+        measured.push_back(size);
+        runs.push_back(
+            runReportCommand(executable, product, dir.filePath(QStringLiteral("raport.pdf"))));
+        QFile::remove(product);
+    }
+    if (runs.empty())
+        return;
+    say(QString());
+    say(QStringLiteral("| Report as PDF by `etikora --raport`, every tenth question NIE, every "
+                       "question with a note | Questions | Time | Peak resident memory | PDF | "
+                       "Status | Time ÷ previous size |"));
+    say(QStringLiteral("|---|---|---|---|---|---|---|"));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const ReportRun &run = runs[i];
+        const QString growth = i == 0 ? QStringLiteral("–")
+                                      : QStringLiteral("%1× for %2×")
+                                            .arg(run.seconds / runs[i - 1].seconds, 0, 'f', 1)
+                                            .arg(double(measured[i]) / measured[i - 1], 0, 'f', 0);
+        say(QStringLiteral("| | %1 | %2 s | %3 MB | %4 MB | %5 | %6 |")
+                .arg(measured[i])
+                .arg(run.seconds, 0, 'f', 1)
+                .arg(run.peakKiB / 1024)
+                .arg(run.pdfBytes / (1024.0 * 1024.0), 0, 'f', 1)
+                .arg(run.status)
+                .arg(growth));
+    }
+    say(QStringLiteral("\nTargets: time linear (≤ 12× per 10× step), peak memory ≤ 1024 MB at "
+                       "100 000 questions, status 0 at every size."));
 }

@@ -102,6 +102,9 @@ struct Bench
                                                 "over"));
     Row answerLate = row(QStringLiteral("Answer cycle near the end, all earlier questions "
                                         "answered: whole TAK command"));
+    Row answerFrames = row(QStringLiteral("Answer cycle: frames the window composed from TAK "
+                                          "until the next page was painted (informative)"),
+        QString(), Kind::Informative);
     Row engineLoad = row(QStringLiteral("Web engine: page handed over → loaded "
                                         "(informative)"),
         QString(), Kind::Informative);
@@ -124,8 +127,8 @@ struct Bench
     {
         return { &fileSize, &parse, &documentLoad, &documentLoadRatio, &loadProduct, &loadRatio,
             &rebuild, &pageShort, &pageLong, &answerHandOver, &answerCommand, &answerLateHandOver,
-            &answerLate, &engineLoad, &bareSave, &serialize, &serializeToBytes, &documentSave,
-            &saveRatio, &save };
+            &answerLate, &answerFrames, &engineLoad, &bareSave, &serialize, &serializeToBytes,
+            &documentSave, &saveRatio, &save };
     }
 
     static int runsFor(int size)
@@ -225,7 +228,35 @@ struct CycleTimes
     std::vector<double> command;
     std::vector<double> engine;
     std::vector<double> painted; // TAK → the next page painted in the view
+    std::vector<double> frames; // window frames composed in the same time
     QStringList pages; // the next pages as shown, for the floor
+};
+
+// Counts the frames a window composes: whatever widget repaints, the page
+// view's among them, the window's top-level widget is asked once per frame
+// to update.
+class FrameCounter : public QObject
+{
+public:
+    explicit FrameCounter(QWidget *window)
+        : m_window(window)
+    {
+        m_window->installEventFilter(this);
+    }
+    ~FrameCounter() override { m_window->removeEventFilter(this); }
+
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::UpdateRequest)
+            ++frames;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
 };
 
 // TAK on each target in turn, a question without a remark, timed until the
@@ -237,6 +268,7 @@ CycleTimes runAnswerCycles(
     MainWindow &form, PageWatch &pages, const std::vector<OutlinePosition> &targets, int size)
 {
     CycleTimes times;
+    FrameCounter counter(&form);
     qint64 handedOver = 0;
     bool armed = false;
     const QMetaObject::Connection watch = QObject::connect(outlineView(form)->selectionModel(),
@@ -267,6 +299,7 @@ CycleTimes runAnswerCycles(
         paintedBefore = pages.painted();
         armed = true;
         handedOver = 0;
+        counter.frames = 0;
         const qint64 start = monotonicNs();
         mainAction(form, "answerYesAction")->trigger();
         const qint64 end = monotonicNs();
@@ -285,6 +318,7 @@ CycleTimes runAnswerCycles(
         if (loaded)
             times.engine.push_back(double(pages.lastLoadNs() - handedOver) / 1e6);
         if (painted) {
+            times.frames.push_back(counter.frames);
             times.painted.push_back(double(pages.lastPaintNs() - start) / 1e6);
             times.pages << pageHtml(pageView(form));
         }
@@ -408,6 +442,7 @@ void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
         bench.answerHandOver.values[size] = median(middle.handOver);
         bench.answerCommand.values[size] = median(middle.command);
         bench.engineLoad.values[size] = median(middle.engine);
+        bench.answerFrames.values[size] = median(middle.frames);
         personWaits().answerPainted.values[size] = median(middle.painted);
         runFloors(size, QStringList { personWaits().startPage } + middle.pages,
             QStringLiteral("%1/floor-%2").arg(bench.folder).arg(size));
@@ -681,6 +716,8 @@ int main(int argc, char *argv[])
         printStartup(startupResult, bench.sizes.back());
     }
     printReportTiming(bench.appDir);
+    progress(QStringLiteral("writing reports of every size"));
+    printReportScaling(executable, bench.sizes);
     printToolTiming(bench.appDir);
     printArtworkTiming(bench.appDir);
     if (!windowDialogs.errors.isEmpty())

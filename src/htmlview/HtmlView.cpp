@@ -4,6 +4,7 @@
 #include "HtmlViewPage.h"
 #include "HtmlViewProfile.h"
 #include "HtmlViewRequestBlocker.h"
+#include "PageBody.h"
 #include "PageSchemeHandler.h"
 #include "base/Logging.h"
 
@@ -32,35 +33,66 @@ const char scrollToEndScript[] = R"js(
 })();
 )js";
 
-// Puts a page in place of the one shown without loading a new document,
-// when the two differ in their bodies only. The new page is parsed by the
-// engine's own parser into a separate, inert document (nothing in it loads or
-// runs there), and its head, root element and rendering mode must equal those
-// of the document shown, else the script answers false and the view loads the
-// page as a new document. The body element is then exchanged, the page is
-// brought to its top as a newly loaded one is, and once every picture of the
-// new body has loaded or failed (as a document's load waits for them) the view
-// is told that the page is ready, and then that it has been painted (as
-// paintWatchScript tells).
-const char swapBodyScript[] = R"js(
-(function (page, generation) {
+// Puts a page in place of the one shown without loading a new document.
+// The script is the opening below, one of the two ways of making the new
+// body, and the closing below.
+//
+// The new body is either the shown body with the new content (the page's
+// text outside of its body's content is the shown document's, so the engine
+// parses the content alone, into the body element), or the body of the whole
+// new page, parsed by the engine's own parser into a separate, inert document
+// (nothing in it loads or runs there), whose head, root element and rendering
+// mode must equal those of the document shown, else the script answers false
+// and the view loads the page as a new document.
+//
+// Each body put in place tags the document with a number of the view's
+// (etikoraState; a document loaded whole has none, read as 0), and the
+// content is put into the shown body only when the document carries the
+// number the view expects, so that a swap that failed or has yet to run is
+// never taken for the body the content was meant for.
+//
+// Either way the page is then brought to its top as a newly loaded one is,
+// and once every picture of the new body has loaded or failed (as a
+// document's load waits for them) the view is told that the page is ready,
+// and then that it has been painted (as paintWatchScript tells).
+const char swapOpening[] = R"js(
+(function (page, generation, expected, next) {
     'use strict';
-    var parsed = new DOMParser().parseFromString(page[0], 'text/html');
-    function attributesOf(element) {
-        return Array.prototype.map.call(element.attributes, function (attribute) {
-            return attribute.name + '=' + attribute.value;
-        }).join('\n');
-    }
     var body = document.body;
-    if (!body || body.localName !== 'body' || !parsed.body || parsed.body.localName !== 'body'
-            || !document.head || !parsed.head
-            || parsed.compatMode !== document.compatMode
-            || attributesOf(parsed.documentElement) !== attributesOf(document.documentElement)
-            || parsed.head.outerHTML !== document.head.outerHTML)
+    if (!body || body.localName !== 'body')
         return false;
+    var fresh = (function () {
+)js";
 
-    var fresh = document.adoptNode(parsed.body);
-    body.parentNode.replaceChild(fresh, body);
+const char newContentInShownBody[] = R"js(
+        if ((window.etikoraState || 0) !== expected)
+            return null;
+        body.innerHTML = page[0];
+        return body;
+)js";
+
+const char bodyOfNewPage[] = R"js(
+        var parsed = new DOMParser().parseFromString(page[0], 'text/html');
+        function attributesOf(element) {
+            return Array.prototype.map.call(element.attributes, function (attribute) {
+                return attribute.name + '=' + attribute.value;
+            }).join('\n');
+        }
+        if (!parsed.body || parsed.body.localName !== 'body' || !document.head || !parsed.head
+                || parsed.compatMode !== document.compatMode
+                || attributesOf(parsed.documentElement) !== attributesOf(document.documentElement)
+                || parsed.head.outerHTML !== document.head.outerHTML)
+            return null;
+        var adopted = document.adoptNode(parsed.body);
+        body.parentNode.replaceChild(adopted, body);
+        return adopted;
+)js";
+
+const char swapClosing[] = R"js(
+    })();
+    if (!fresh)
+        return false;
+    window.etikoraState = next;
     var selection = window.getSelection();
     if (selection)
         selection.removeAllRanges();
@@ -87,7 +119,7 @@ const char swapBodyScript[] = R"js(
     });
     settled();
     return true;
-})(%1, %2);
+})(%1, %2, %3, %4);
 )js";
 
 // Reports the frame after the page's first one: the callback of an animation
@@ -182,6 +214,13 @@ struct HtmlView::Private
     bool documentSwappable = false;
     QUrl documentBase;
     QByteArray documentCharset;
+    // The text the shown document was parsed from, before and after its
+    // body's content; empty when its body was not found (findPageBody).
+    QString documentBefore;
+    QString documentAfter;
+    // The number the shown document carries, as swapOpening describes.
+    quint64 documentState = 0;
+    quint64 lastState = 0;
 
     void beginNavigation(const QUrl &url, bool isPage)
     {
@@ -201,37 +240,65 @@ struct HtmlView::Private
         page->navigateOwn(url);
     }
 
-    // Loads the page as a new document, served from the page scheme.
+    // Loads the page as a new document, served from the page scheme; text
+    // is the page decoded, or empty when it could not be.
     void loadWhole(const QByteArray &bytes, const QByteArray &contentType, const QUrl &base,
-        const QByteArray &charset)
+        const QByteArray &charset, const QString &text)
     {
         const QUrl url = PageSchemeHandler::pageUrl(key, generation + 1);
         profile->pageSchemeHandler()->offer(url, bytes, contentType);
         documentSwappable = false;
         documentBase = base;
         documentCharset = charset;
+        const PageBodyParts parts = findPageBody(text);
+        rememberParts(text, parts);
+        documentState = 0;
         beginNavigation(url, true);
         page->navigateOwn(url);
     }
 
+    void rememberParts(const QString &text, const PageBodyParts &parts)
+    {
+        documentBefore = parts.isValid() ? text.first(parts.contentStart) : QString();
+        documentAfter = parts.isValid() ? text.sliced(parts.contentEnd) : QString();
+    }
+
     // Puts the page's body in place of the shown one's, or loads it in full
-    // when the engine finds that more than the body differs.
+    // when the engine finds that more than the body differs. When the page's
+    // text outside of its body's content is the shown document's, only the
+    // content is handed over.
     void swapBody(const QString &text, const QByteArray &bytes, const QByteArray &contentType)
     {
         beginNavigation(currentUrl, true);
         const quint64 swapGeneration = generation;
+        const PageBodyParts parts = findPageBody(text);
+        const bool contentOnly = parts.isValid() && !documentBefore.isEmpty()
+            && QStringView(text).first(parts.contentStart) == documentBefore
+            && QStringView(text).sliced(parts.contentEnd) == documentAfter;
+        const QString handed = contentOnly
+            ? text.sliced(parts.contentStart, parts.contentEnd - parts.contentStart)
+            : text;
+        // What the document is once the script has run; should it fail, the
+        // page is loaded whole, which sets all of it again.
+        const quint64 expected = documentState;
+        documentState = ++lastState;
+        if (!contentOnly)
+            rememberParts(text, parts);
         // One pass over the script's place markers, so that a "%2" in the
         // page's text stays as it is.
         const QString source
-            = QString::fromLatin1(swapBodyScript)
+            = (QLatin1StringView(swapOpening)
+                + QLatin1StringView(contentOnly ? newContentInShownBody : bodyOfNewPage)
+                + QLatin1StringView(swapClosing))
                   .arg(QString::fromUtf8(
-                           QJsonDocument(QJsonArray { text }).toJson(QJsonDocument::Compact)),
-                      QString::number(swapGeneration));
+                           QJsonDocument(QJsonArray { handed }).toJson(QJsonDocument::Compact)),
+                      QString::number(swapGeneration), QString::number(expected),
+                      QString::number(documentState));
         page->runJavaScript(source, HtmlViewProfile::scriptWorld(),
-            [this, swapGeneration, bytes, contentType](const QVariant &result) {
+            [this, swapGeneration, bytes, contentType, text](const QVariant &result) {
                 if (swapGeneration != generation || result.toBool())
                     return;
-                loadWhole(bytes, contentType, documentBase, documentCharset);
+                loadWhole(bytes, contentType, documentBase, documentCharset, text);
             });
     }
 
@@ -257,7 +324,7 @@ struct HtmlView::Private
     void showError(const QString &reason)
     {
         const PageContent error = errorPageContent(reason);
-        loadWhole(error.bytes, "text/html;charset=utf-8", QUrl(), error.charset);
+        loadWhole(error.bytes, "text/html;charset=utf-8", QUrl(), error.charset, QString());
     }
 
     void watchPaint()
@@ -417,12 +484,15 @@ void HtmlView::loadPage(const PageContent &content, const QUrl &baseUrl)
     // window) keeps the document and takes the new body: no load, no new
     // document for the engine to set up.
     QString text;
+    const bool decoded = decodePage(bytes, content.charset, &text);
+    if (!decoded)
+        text.clear();
     if (d->documentSwappable && d->documentBase == baseUrl && d->documentCharset == content.charset
-        && bytes.size() <= kMaxSwapBytes && decodePage(bytes, content.charset, &text)) {
+        && bytes.size() <= kMaxSwapBytes && decoded) {
         d->swapBody(text, bytes, contentType);
         return;
     }
-    d->loadWhole(bytes, contentType, baseUrl, content.charset);
+    d->loadWhole(bytes, contentType, baseUrl, content.charset, text);
 }
 
 void HtmlView::scrollToEnd()

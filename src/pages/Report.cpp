@@ -20,10 +20,14 @@ namespace etikora {
 
 namespace {
 
-// The report's limits. A report beyond them would take the page renderer
-// gigabytes and minutes before failing; it is refused before it is made.
-constexpr int kMaxQuestions = 10000;
-constexpr qsizetype kMaxTextMegabytes = 16;
+// The report's limits, in millions of characters of its HTML. The pages are
+// laid out one block at a time, so the number of questions is not limited;
+// but all blocks are held until they are printed, and a block is laid out
+// whole for every page it runs over, so a block of hundreds of pages (a remark
+// or note the size of a book) would take the layout hours. Such a report is
+// refused before it is made.
+constexpr qsizetype kMaxTextMegabytes = 256;
+constexpr qsizetype kMaxBlockMegabytes = 1;
 
 // The blocks' style, in the part of CSS that Qt's rich text reads: black
 // text on white, NIE told apart by weight and words, not by colour alone.
@@ -306,12 +310,29 @@ void addAnswerTable(ReportContent &report, const Verification &verification)
     }
 }
 
-qsizetype textSize(const ReportContent &report)
+// Refuses a report over the limits above.
+void checkSize(const ReportContent &report)
 {
     qsizetype size = 0;
-    for (const ReportBlock &block : report.blocks)
+    qsizetype largestBlock = 0;
+    for (const ReportBlock &block : report.blocks) {
         size += block.html.size();
-    return size;
+        largestBlock = std::max(largestBlock, block.html.size());
+    }
+    constexpr qsizetype kMega = qsizetype(1024) * 1024;
+    if (size / kMega >= kMaxTextMegabytes) {
+        throw AppError(QStringLiteral("Raport tego produktu byłby za duży, by go wydrukować: "
+                                      "jego tekst ma %1 MB, a raport mieści najwyżej %2 MB")
+                           .arg(size / kMega)
+                           .arg(kMaxTextMegabytes));
+    }
+    if (largestBlock > kMaxBlockMegabytes * kMega) {
+        throw AppError(QStringLiteral("Raport tego produktu byłby za duży, by go wydrukować: "
+                                      "tekst jednego pytania z uwagą i notatką ma %1 MB, "
+                                      "a raport mieści najwyżej %2 MB przy jednym pytaniu")
+                           .arg((largestBlock + kMega - 1) / kMega)
+                           .arg(kMaxBlockMegabytes));
+    }
 }
 
 } // namespace
@@ -351,12 +372,6 @@ QString verdictText(const Verdict &verdict)
 
 ReportContent buildReport(const Verification &verification, const ReportDetails &details)
 {
-    if (verification.counts.total > kMaxQuestions) {
-        throw AppError(QStringLiteral("Raport tego produktu byłby za duży, by go wydrukować: "
-                                      "%1 pytań, a raport mieści najwyżej %2")
-                           .arg(verification.counts.total)
-                           .arg(kMaxQuestions));
-    }
     ReportContent report;
     // The title and every page's head name the product by its file's name.
     const QString product = QFileInfo(details.productFileName).completeBaseName();
@@ -379,13 +394,7 @@ ReportContent buildReport(const Verification &verification, const ReportDetails 
     report.blocks.push_back(
         plain(QStringLiteral("<p class='signature'>Sprawdził(a): ……………………………&nbsp;&nbsp;&nbsp; "
                              "Data: ……………………&nbsp;&nbsp;&nbsp; Podpis: ……………………………</p>\n")));
-    const qsizetype megabytes = textSize(report) / (qsizetype(1024) * 1024);
-    if (megabytes >= kMaxTextMegabytes) {
-        throw AppError(QStringLiteral("Raport tego produktu byłby za duży, by go wydrukować: "
-                                      "jego tekst ma %1 MB, a raport mieści najwyżej %2 MB")
-                           .arg(megabytes)
-                           .arg(kMaxTextMegabytes));
-    }
+    checkSize(report);
     report.pictures = pictures.pictures();
     return report;
 }

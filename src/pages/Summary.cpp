@@ -11,6 +11,9 @@
 
 #include "base/TextFile.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace etikora {
 
 namespace {
@@ -63,6 +66,89 @@ void addInformationFields(const Verification &verification, QStringList &body)
     body.append(QStringLiteral("</table>"));
 }
 
+// How much a section lists one by one. Past that, the rest of a section is
+// named group by group, each group a link with its count, and past those
+// groups summed up in one line, so that the page grows with what it shows and
+// not with the product: the report lists everything.
+constexpr qsizetype kListedFindings = 200;
+constexpr qsizetype kListedQuestions = 150;
+constexpr int kNamedGroups = 60;
+
+// "1 pytanie", "3 pytania", "5 pytań", "22 pytania", "112 pytań"
+QString counted(qsizetype count, const char *one, const char *few, const char *many)
+{
+    const qsizetype tens = count % 100;
+    const qsizetype units = count % 10;
+    const char *noun = count == 1                                ? one
+        : (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) ? few
+                                                                 : many;
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(noun));
+}
+
+QString questionsCounted(qsizetype count)
+{
+    return counted(count, "pytanie", "pytania", "pytań");
+}
+
+QString groupLink(const Verification &verification, int groupIndex, const QString &label)
+{
+    const VerifiedGroup &group = verification.groups[size_t(groupIndex)];
+    return QStringLiteral("<a class='summaryitem' href='%1'><span class='summarynumber'>%2.</span> "
+                          "%3</a>")
+        .arg(questionLinkHref(groupIndex, -1))
+        .arg(group.number)
+        .arg(label.isEmpty() ? escapeInfoText(group.title) : label);
+}
+
+// Lists the places one by one through listOne(place, firstOfItsGroup) while
+// `budget` lasts; a group that does not fit is named with how many of its
+// questions are left out ("… i jeszcze 12 pytań w grupie 3."), up to
+// kNamedGroups groups, and the groups after those in one line.
+template <typename ListOne>
+void addListing(const Verification &verification, const std::vector<OutlinePosition> &places,
+    qsizetype budget, QStringList &body, ListOne listOne)
+{
+    int named = 0;
+    qsizetype unnamedGroups = 0;
+    qsizetype unnamedQuestions = 0;
+    for (size_t first = 0; first < places.size();) {
+        size_t end = first + 1;
+        while (end < places.size() && places[end].group == places[first].group)
+            ++end;
+        const qsizetype count = qsizetype(end - first);
+        const qsizetype listed = std::clamp<qsizetype>(budget, 0, count);
+        for (qsizetype k = 0; k < listed; ++k)
+            listOne(places[first + size_t(k)], k == 0);
+        budget -= listed;
+        if (const qsizetype left = count - listed; left > 0) {
+            if (named < kNamedGroups) {
+                ++named;
+                const VerifiedGroup &group = verification.group(places[first]);
+                const QString label = listed > 0
+                    ? QStringLiteral("… i jeszcze %1 w grupie %2. %3")
+                          .arg(questionsCounted(left))
+                          .arg(group.number)
+                          .arg(escapeInfoText(group.title))
+                    : QStringLiteral("%1 – %2").arg(
+                        escapeInfoText(group.title), questionsCounted(left));
+                body.append(QStringLiteral("<p class='summarymore'>")
+                    + groupLink(verification, places[first].group, label) + QStringLiteral("</p>"));
+            } else {
+                ++unnamedGroups;
+                unnamedQuestions += left;
+            }
+        }
+        first = end;
+    }
+    if (unnamedGroups > 0) {
+        body.append(QStringLiteral("<p class='summarymore'>… i jeszcze %1 w %2. Wszystkie są "
+                                   "wymienione w raporcie.</p>")
+                        .arg(questionsCounted(unnamedQuestions),
+                            counted(unnamedGroups, "dalszej grupie", "dalszych grupach",
+                                "dalszych grupach")));
+    }
+}
+
 void addNonCompliances(const Verification &verification, QStringList &body,
     QStringList &listCloseTags, const QString &appDir)
 {
@@ -71,66 +157,71 @@ void addNonCompliances(const Verification &verification, QStringList &body,
         body.append(QStringLiteral("<p class='summarynone'>Brak niezgodności.</p>"));
         return;
     }
-    int shownGroup = -1;
-    for (const OutlinePosition &place : verification.nonCompliances) {
-        if (place.group != shownGroup) {
-            shownGroup = place.group;
-            const VerifiedGroup &group = verification.group(place);
-            body.append(
-                QStringLiteral("<p class='summarygroup'><a class='summaryitem' "
-                               "href='%1'><span class='summarynumber'>%2.</span> %3</a></p>")
-                    .arg(questionLinkHref(place.group, -1))
-                    .arg(group.number)
-                    .arg(escapeInfoText(group.title)));
-        }
-        const QString &severity = verification.question(place).severity;
-        body.append(QStringLiteral("<p class='summaryquestion summaryno'>")
-            + questionLink(verification, place)
-            + (severity.isEmpty() ? QString()
-                                  : QStringLiteral(" <span class='summaryseverity'>(niezgodność %1)"
-                                                   "</span>")
-                                        .arg(severity))
-            + QStringLiteral("</p>"));
+    addListing(verification, verification.nonCompliances, kListedFindings, body,
+        [&](const OutlinePosition &place, bool firstOfGroup) {
+            if (firstOfGroup) {
+                body.append(QStringLiteral("<p class='summarygroup'>")
+                    + groupLink(verification, place.group, QString()) + QStringLiteral("</p>"));
+            }
+            const QString &severity = verification.question(place).severity;
+            body.append(QStringLiteral("<p class='summaryquestion summaryno'>")
+                + questionLink(verification, place)
+                + (severity.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" <span class='summaryseverity'>(niezgodność %1)"
+                                         "</span>")
+                              .arg(severity))
+                + QStringLiteral("</p>"));
 
-        // The remark is markup like on the question's page. Its footnotes
-        // belong to the question's element, not to the one selected when the
-        // summary is shown, so they are written as plain references here.
-        QStringList remark;
-        MarkupRenderer renderer(listCloseTags, appDir, { place.question, 1, place.group });
-        renderer.setTokenStyle(TokenStyle::Summary);
-        renderer.renderTextLines(
-            splitLines(verification.question(place).remark), remark, RemarkText);
-        if (!remark.isEmpty()) {
-            body.append(
-                QStringLiteral("<table class='answer summaryremark'><tr><td class='answer'>"));
-            // The remark can hold any HTML; what could restyle or hide the
-            // record around it goes.
-            body.append(sanitizeProductHtml(remark.join(QLatin1Char('\n'))));
-            body.append(QStringLiteral("</td></tr></table>"));
-        }
-        addNote(verification.question(place), body);
-    }
+            // The remark is markup like on the question's page. Its
+            // footnotes belong to the question's element, not to the one
+            // selected when the summary is shown, so they are written as
+            // plain references here.
+            QStringList remark;
+            MarkupRenderer renderer(listCloseTags, appDir, { place.question, 1, place.group });
+            renderer.setTokenStyle(TokenStyle::Summary);
+            renderer.renderTextLines(
+                splitLines(verification.question(place).remark), remark, RemarkText);
+            if (!remark.isEmpty()) {
+                body.append(
+                    QStringLiteral("<table class='answer summaryremark'><tr><td class='answer'>"));
+                // The remark can hold any HTML; what could restyle or hide
+                // the record around it goes.
+                body.append(sanitizeProductHtml(remark.join(QLatin1Char('\n'))));
+                body.append(QStringLiteral("</td></tr></table>"));
+            }
+            addNote(verification.question(place), body);
+        });
 }
 
 void addQuestions(
     const Verification &verification, const std::vector<OutlinePosition> &places, QStringList &body)
 {
-    for (const OutlinePosition &place : places) {
-        body.append(QStringLiteral("<p class='summaryquestion'>")
-            + questionLink(verification, place) + QStringLiteral("</p>"));
-        addNote(verification.question(place), body);
-    }
+    addListing(
+        verification, places, kListedQuestions, body, [&](const OutlinePosition &place, bool) {
+            body.append(QStringLiteral("<p class='summaryquestion'>")
+                + questionLink(verification, place) + QStringLiteral("</p>"));
+            addNote(verification.question(place), body);
+        });
 }
 
 void addUnanswered(const Verification &verification, QStringList &body)
 {
-    body.append(QStringLiteral("<h2 class='summary'>Pytania bez odpowiedzi</h2>"));
-    if (verification.unanswered.empty() && verification.unrecognised.empty()) {
+    std::vector<OutlinePosition> open = verification.unanswered;
+    if (open.empty() && verification.unrecognised.empty()) {
+        body.append(QStringLiteral("<h2 class='summary'>Pytania bez odpowiedzi</h2>"));
         body.append(QStringLiteral("<p class='summarynone'>Wszystkie pytania mają odpowiedź.</p>"));
         return;
     }
-    addQuestions(verification, verification.unanswered, body);
-    addQuestions(verification, verification.unrecognised, body);
+    // An answer the application does not write leaves its question open in
+    // its place among the others.
+    open.insert(open.end(), verification.unrecognised.begin(), verification.unrecognised.end());
+    std::sort(open.begin(), open.end(), [](const OutlinePosition &a, const OutlinePosition &b) {
+        return std::pair(a.group, a.question) < std::pair(b.group, b.question);
+    });
+    body.append(
+        QStringLiteral("<h2 class='summary'>Pytania bez odpowiedzi (%1)</h2>").arg(open.size()));
+    addQuestions(verification, open, body);
 }
 
 void addNotApplicable(const Verification &verification, QStringList &body)
@@ -178,7 +269,6 @@ QStringList buildSummaryBody(
     const Verification &verification, QStringList &listCloseTags, const QString &appDir)
 {
     QStringList body;
-    body.reserve(int(verification.nonCompliances.size() * 4 + verification.unanswered.size()) + 16);
     body.append(QStringLiteral("<p class='infotitle'>Podsumowanie weryfikacji</p>"));
     addInformationFields(verification, body);
     body.append(QStringLiteral("<p class='summaryverdict'>")

@@ -216,15 +216,14 @@ void ReportCommandTest::hostileTargetsFailWithStatus3()
 void ReportCommandTest::productBeyondWhatCanBePrintedFailsWithStatus3()
 {
     const QByteArray xml = "<Produkt><Group InfoName=''><Text>G</Text>"
-        + QByteArray("<Question Answer='YES'><Text>Q</Text></Question>").repeated(10001)
-        + "</Group></Produkt>";
+                           "<Question Answer='NO'><Text>Q</Text><Note>"
+        + QByteArray("notatka ").repeated(140000) + "</Note></Question></Group></Produkt>";
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("wielki.etk")), xml));
     const Run run = runProgram(
         { QStringLiteral("--raport"), QStringLiteral("wielki.etk"), QStringLiteral("wielki.pdf") },
         m_dir.path());
     QCOMPARE(run.status, 3);
-    QVERIFY2(run.standardError.contains(QStringLiteral("byłby za duży, by go wydrukować: 10001 "
-                                                       "pytań")),
+    QVERIFY2(run.standardError.contains(QStringLiteral("byłby za duży, by go wydrukować: ")),
         qPrintable(run.standardError));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("wielki.pdf"))));
 }

@@ -2,6 +2,7 @@
 #include "common/WebEngineTestMain.h"
 #include "htmlview/HtmlView.h"
 #include "htmlview/HtmlViewPage.h"
+#include "htmlview/PageBody.h"
 #include "htmlview/PageSchemeHandler.h"
 
 #include <QDir>
@@ -67,6 +68,8 @@ class HtmlViewTest : public QObject
 private Q_SLOTS:
     void initTestCase();
 
+    void bodyContentIsFoundOnlyBehindARealTag_data();
+    void bodyContentIsFoundOnlyBehindARealTag();
     void baseElementGoesToStartOfHead_data();
     void baseElementGoesToStartOfHead();
 
@@ -252,6 +255,46 @@ QVariant HtmlViewTest::evaluate(HtmlView &view, const QString &script)
         });
     [&] { QTRY_VERIFY_WITH_TIMEOUT(arrived, 20000); }();
     return value;
+}
+
+void HtmlViewTest::bodyContentIsFoundOnlyBehindARealTag_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("content"); // a null string: no body found
+
+    QTest::newRow("page of ours") << QStringLiteral(
+        "<html>\r\n<head><title>T</title><style>p{}</style></head>\r\n<body>\r\n<p>x</p>\r\n"
+        "</body>\r\n</html>\r\n") << QStringLiteral("\r\n<p>x</p>\r\n");
+    QTest::newRow("tag in capitals, with attributes")
+        << QStringLiteral("<HEAD></HEAD><BODY class='a>b' id=x>tekst</BODY>")
+        << QStringLiteral("tekst");
+    QTest::newRow("the last closing tag counts")
+        << QStringLiteral("<body><p>&lt;/body&gt; </body> ż</body>")
+        << QStringLiteral("<p>&lt;/body&gt; </body> ż");
+    QTest::newRow("a longer name is not the body")
+        << QStringLiteral("<bodyguard></bodyguard><body>b</body>") << QStringLiteral("b");
+    QTest::newRow("inside a style sheet")
+        << QStringLiteral("<style>/* <body> */</style><body>b</body>") << QStringLiteral("b");
+    QTest::newRow("in a style sheet left open")
+        << QStringLiteral("<style>/* <body> */ p {}<body>b</body></style>") << QString();
+    QTest::newRow("in a comment") << QStringLiteral("<!-- <body> --><body>b</body>")
+                                  << QStringLiteral("b");
+    QTest::newRow("in a comment left open") << QStringLiteral("<!-- <body>b</body>") << QString();
+    QTest::newRow("in a title") << QStringLiteral("<title><body>b</body>") << QString();
+    QTest::newRow("no closing tag") << QStringLiteral("<body>b") << QString();
+    QTest::newRow("start tag not closed") << QStringLiteral("<body class='</body>") << QString();
+    QTest::newRow("no body") << QStringLiteral("<p>b</p>") << QString();
+}
+
+void HtmlViewTest::bodyContentIsFoundOnlyBehindARealTag()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, content);
+
+    const PageBodyParts parts = findPageBody(page);
+    QCOMPARE(parts.isValid(), !content.isNull());
+    if (parts.isValid())
+        QCOMPARE(page.sliced(parts.contentStart, parts.contentEnd - parts.contentStart), content);
 }
 
 void HtmlViewTest::baseElementGoesToStartOfHead_data()
@@ -556,6 +599,16 @@ void HtmlViewTest::pageOfTheSameHeadTakesTheShownOnesPlace()
                  .toString(),
         QStringLiteral("rgb(4, 5, 6)"));
     QCOMPARE(view->engineView()->title(), QStringLiteral("strona"));
+
+    // Back to a page of the first page's text around its body: the body
+    // goes back to the first page's attributes with its new content.
+    QVERIFY(load(*view, utf8Page(QStringLiteral("<p>Trzecia strona</p>"), head)));
+    QVERIFY(sameDocument(*view));
+    QCOMPARE(plainText(*view).trimmed(), QStringLiteral("Trzecia strona"));
+    QCOMPARE(evaluate(*view, QStringLiteral("document.body.className")).toString(), QString());
+    QCOMPARE(evaluate(*view, QStringLiteral("getComputedStyle(document.querySelector('p')).color"))
+                 .toString(),
+        QStringLiteral("rgb(1, 2, 3)"));
 }
 
 void HtmlViewTest::pageOfAnotherHeadLoadsAsNewDocument_data()

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void restyledRemarkCannotHideTheRecord();
     void productBeyondWhatCanBePrintedFailsAtOnce_data();
     void productBeyondWhatCanBePrintedFailsAtOnce();
+    void anyNumberOfQuestionsIsReported();
     void findingsNameTheirSeverityMostSevereFirst();
     void notApplicableIsAnAnswerOfItsOwn();
     void verdictLineNeverMisleads_data();
@@ -233,23 +234,29 @@ void ReportTest::restyledRemarkCannotHideTheRecord()
 void ReportTest::productBeyondWhatCanBePrintedFailsAtOnce_data()
 {
     QTest::addColumn<int>("questions");
-    QTest::addColumn<int>("remarkLines");
+    QTest::addColumn<QByteArray>("remark");
+    QTest::addColumn<QByteArray>("note");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("too many questions") << 10001 << 0 << QStringLiteral("10001 pytań");
-    QTest::newRow("a remark too long") << 4 << 150000 << QStringLiteral("najwyżej 16 MB");
+    // Any number of questions is printed; a question whose texts fill a book
+    // is not, nor is the note a user pasted a book into.
+    const QByteArray line = "- linia uwagi, którą trzeba poprawić\n";
+    QTest::newRow("a remark too long")
+        << 4 << line.repeated(40000) << QByteArray() << QStringLiteral("najwyżej 1 MB przy jednym");
+    QTest::newRow("a note too long") << 1 << QByteArray() << QByteArray("notatka ").repeated(140000)
+                                     << QStringLiteral("ma 2 MB, a raport mieści najwyżej 1 MB");
 }
 
 void ReportTest::productBeyondWhatCanBePrintedFailsAtOnce()
 {
     QFETCH(int, questions);
-    QFETCH(int, remarkLines);
+    QFETCH(QByteArray, remark);
+    QFETCH(QByteArray, note);
     QFETCH(QString, reason);
 
-    const QByteArray remark
-        = QByteArray("- linia uwagi, którą trzeba poprawić\n").repeated(remarkLines);
     const QByteArray xml = "<Produkt><Group InfoName=''><Text>G</Text>"
-        + ("<Question Answer='NO'><Text>Q</Text><AnsNO>" + remark + "</AnsNO></Question>")
+        + ("<Question Answer='NO'><Text>Q</Text><AnsNO>" + remark + "</AnsNO><Note>" + note
+            + "</Note></Question>")
               .repeated(questions)
         + "</Group></Produkt>";
     try {
@@ -261,6 +268,16 @@ void ReportTest::productBeyondWhatCanBePrintedFailsAtOnce()
             qPrintable(error.message()));
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
     }
+}
+
+void ReportTest::anyNumberOfQuestionsIsReported()
+{
+    const QByteArray xml = "<Produkt><Group InfoName=''><Text>G</Text>"
+        + QByteArray("<Question Answer='YES'><Text>Q</Text></Question>").repeated(20000)
+        + "<Question Answer='NO'><Text>Ostatnie</Text></Question></Group></Produkt>";
+    const QString html = reportOf(xml);
+    QVERIFY(html.contains(QStringLiteral("STWIERDZONO NIEZGODNOŚCI: 1")));
+    QVERIFY(!rowOf(html, QStringLiteral("1.20001")).isEmpty());
 }
 
 void ReportTest::findingsNameTheirSeverityMostSevereFirst()

@@ -40,6 +40,22 @@ const QByteArray kProduct
       "<Question Answer='NO'><Text>Czy jest wykaz?</Text></Question>"
       "</Group></Produkt>";
 
+// groups × perGroup questions, each answered `answer`, every group titled
+// "Gn" and every question "Qn.m".
+QByteArray productOf(int groups, int perGroup, const char *answer)
+{
+    QByteArray xml = "<Produkt>";
+    for (int g = 1; g <= groups; ++g) {
+        xml += "<Group InfoName=''><Text>G" + QByteArray::number(g) + "</Text>";
+        for (int q = 1; q <= perGroup; ++q) {
+            xml += QByteArray("<Question Answer='") + answer + "'><Text>Q" + QByteArray::number(g)
+                + '.' + QByteArray::number(q) + "</Text><AnsNO>Popraw.</AnsNO></Question>";
+        }
+        xml += "</Group>";
+    }
+    return xml + "</Produkt>";
+}
+
 } // namespace
 
 class SummaryTest : public QObject
@@ -54,6 +70,9 @@ private Q_SLOTS:
     void restyledRemarkCannotHideTheRecord();
     void policyAllowsOnlyTheHeadsOwnStyleSheet();
     void notesAndNotApplicableFollowTheReportsOrder();
+    void longSectionsNameTheRestByGroup_data();
+    void longSectionsNameTheRestByGroup();
+    void pageDoesNotGrowWithTheProduct();
 };
 
 void SummaryTest::listsFieldsCountsFaultsAndOpenQuestionsInOrder()
@@ -206,6 +225,79 @@ void SummaryTest::notesAndNotApplicableFollowTheReportsOrder()
         qPrintable(firstMissingInOrder(html, expectedInOrder) + QStringLiteral("\n---\n") + html));
     // A blank note is no note.
     QVERIFY(!html.contains(QStringLiteral("Czy masa?")));
+}
+
+void SummaryTest::longSectionsNameTheRestByGroup_data()
+{
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<int>("perGroup");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("expectedInOrder");
+    QTest::addColumn<QStringList>("absent");
+
+    const QStringList noneLeftOut { QStringLiteral("summarymore") };
+    QTest::newRow("all open questions fit")
+        << 3 << 50 << QString()
+        << QStringList { QStringLiteral("Pytania bez odpowiedzi (150)"),
+               QStringLiteral("3.50.</span> Q3.50</a>") }
+        << noneLeftOut;
+    // The plural follows the count.
+    const std::pair<int, const char *> leftOver[] = { { 151, "1 pytanie" }, { 152, "2 pytania" },
+        { 155, "5 pytań" }, { 162, "12 pytań" }, { 172, "22 pytania" }, { 262, "112 pytań" } };
+    for (const auto &[perGroup, left] : leftOver) {
+        QTest::addRow("one group of %d open", perGroup)
+            << 1 << perGroup << QString()
+            << QStringList { QStringLiteral("1.150.</span> Q1.150</a>"),
+                   QStringLiteral("<p class='summarymore'><a class='summaryitem' href='#Q:1'>"
+                                  "<span class='summarynumber'>1.</span> … i jeszcze %1 w grupie "
+                                  "1. G1</a></p>")
+                       .arg(QString::fromUtf8(left)) }
+            << QStringList { QStringLiteral("Q1.151<") };
+    }
+    QTest::newRow("many groups open")
+        << 400 << 1 << QString()
+        << QStringList { QStringLiteral("150.1.</span> Q150.1</a>"),
+               QStringLiteral("href='#Q:151'><span class='summarynumber'>151.</span> G151 – 1 "
+                              "pytanie</a>"),
+               QStringLiteral("href='#Q:210'><span class='summarynumber'>210.</span> G210 – 1 "
+                              "pytanie</a>"),
+               QStringLiteral("<p class='summarymore'>… i jeszcze 190 pytań w 190 dalszych "
+                              "grupach. Wszystkie są wymienione w raporcie.</p>") }
+        << QStringList { QStringLiteral("Q151.1"), QStringLiteral("href='#Q:211'") };
+    QTest::newRow("many findings")
+        << 2 << 150 << QStringLiteral("NO")
+        << QStringList { QStringLiteral("Niezgodności do poprawienia"),
+               QStringLiteral("1.150.</span> Q1.150</a>"), QStringLiteral("2.50.</span> Q2.50</a>"),
+               QStringLiteral("… i jeszcze 100 pytań w grupie 2. G2</a>"),
+               QStringLiteral("Wszystkie pytania mają odpowiedź.") }
+        << QStringList { QStringLiteral("Q2.51<") };
+}
+
+void SummaryTest::longSectionsNameTheRestByGroup()
+{
+    QFETCH(int, groups);
+    QFETCH(int, perGroup);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, expectedInOrder);
+    QFETCH(QStringList, absent);
+
+    const QString html = summaryOf(productOf(groups, perGroup, answer.toLatin1().constData()));
+    QVERIFY2(firstMissingInOrder(html, expectedInOrder).isEmpty(),
+        qPrintable(firstMissingInOrder(html, expectedInOrder)));
+    for (const QString &text : absent)
+        QVERIFY2(!html.contains(text), qPrintable(text));
+}
+
+void SummaryTest::pageDoesNotGrowWithTheProduct()
+{
+    // Beyond what a page lists, a product ten times larger gives a page of
+    // the same size, give or take the digits of its counts.
+    for (const char *answer : { "", "NO" }) {
+        const qsizetype smaller = summaryOf(productOf(500, 4, answer)).size();
+        const qsizetype larger = summaryOf(productOf(5000, 4, answer)).size();
+        QVERIFY2(
+            larger < smaller + 500, qPrintable(QStringLiteral("%1 → %2").arg(smaller).arg(larger)));
+    }
 }
 
 QTEST_GUILESS_MAIN(SummaryTest)
