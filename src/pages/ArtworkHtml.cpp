@@ -25,12 +25,17 @@ QString pinPlacesText(const VerifiedQuestion &question)
     return QStringLiteral("Miejsce na etykiecie: ") + numbers.join(QStringLiteral(", "));
 }
 
-QString artworkSectionHtml(const Verification &verification)
+QString artworkSectionHtml(const Verification &verification, qsizetype listedPins)
 {
     QStringList pinRows;
+    qsizetype unlisted = 0;
     for (const VerifiedGroup &group : verification.groups) {
         for (const VerifiedQuestion &question : group.questions) {
             for (const int number : question.pinNumbers) {
+                if (listedPins >= 0 && pinRows.size() >= listedPins) {
+                    ++unlisted;
+                    continue;
+                }
                 pinRows.append(QStringLiteral("<tr><td>%1</td><td>%2.%3. %4</td></tr>\n")
                                    .arg(number)
                                    .arg(group.number)
@@ -60,6 +65,8 @@ QString artworkSectionHtml(const Verification &verification)
                                "<table class='pins' cellspacing='0' cellpadding='2'>\n"
                                "<tr><th>Nr</th><th>Pytanie</th></tr>\n")
             + pinRows.join(QString()) + QStringLiteral("</table>\n");
+        if (unlisted > 0)
+            html += QStringLiteral("<p>… i %1 kolejnych miejsc.</p>\n").arg(unlisted);
     }
     return html;
 }

@@ -14,7 +14,8 @@ QString pinPlacesText(const VerifiedQuestion &question);
 
 // The section on the label's artwork for the summary page and the report:
 // the file's name, media type, size and SHA-256, and the pins with their
-// questions. Empty when the product keeps no artwork and no pins.
-QString artworkSectionHtml(const Verification &verification);
+// questions, at most listedPins of them (the count of the rest follows).
+// Empty when the product keeps no artwork and no pins.
+QString artworkSectionHtml(const Verification &verification, qsizetype listedPins = -1);
 
 } // namespace etikora

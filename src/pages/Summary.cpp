@@ -280,7 +280,7 @@ QStringList buildSummaryBody(
     addNotApplicable(verification, body);
     addOtherNotes(verification, body);
     body.append(nutritionSectionHtml(verification.nutrition));
-    body.append(artworkSectionHtml(verification));
+    body.append(artworkSectionHtml(verification, kListedQuestions));
     return body;
 }
 

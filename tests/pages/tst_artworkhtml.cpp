@@ -64,6 +64,12 @@ void TestArtworkHtml::recordNamesTheFileAndEveryFindingItsPins()
             section.contains(expected), qPrintable(expected + QStringLiteral(" in ") + section));
     QVERIFY(!section.contains(QStringLiteral("<i>etykieta")));
 
+    // A bounded list names the count of the rest.
+    const QString bounded = artworkSectionHtml(verification, 2);
+    QVERIFY(bounded.contains(QStringLiteral("1.2. Wysokość x")));
+    QCOMPARE(bounded.count(QStringLiteral("<tr><td>")), 2);
+    QVERIFY(bounded.contains(QStringLiteral("… i 1 kolejnych miejsc.")));
+
     QStringList closeTags;
     QVERIFY(buildSummaryBody(verification, closeTags, QString()).join(QString()).contains(sha));
     const QString report = reportText(buildReport(verification, ReportDetails {}));
