@@ -29,6 +29,7 @@ public:
     void showError(QWidget *, const QString &text) override { errors.append(text); }
     QString chooseFileToOpen(QWidget *, const FileDialogRequest &) override { return {}; }
     QString chooseFileToSave(QWidget *, const FileDialogRequest &) override { return {}; }
+    QString chooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
     bool choosePrinter(QWidget *, QPrinter *) override { return false; }
 };
 

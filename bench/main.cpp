@@ -5,12 +5,14 @@
 // prints bench/RESULTS.md (Markdown) with the targets.
 //
 //   etikora-bench [--sizes=100,1000,10000,100000] [--no-startup] [--app=PATH]
+//   etikora-bench --overview   (the overview of a folder alone)
 
 #include "ArtworkTiming.h"
 #include "FileTiming.h"
 #include "Machine.h"
 #include "NullServices.h"
 #include "Output.h"
+#include "OverviewTiming.h"
 #include "PageWatch.h"
 #include "PersonWaits.h"
 #include "ProcessMemory.h"
@@ -640,6 +642,9 @@ int main(int argc, char *argv[])
             for (const QString &size : argument.mid(8).split(QLatin1Char(',')))
                 bench.sizes.push_back(size.toInt());
             std::sort(bench.sizes.begin(), bench.sizes.end());
+        } else if (argument == QLatin1String("--overview")) {
+            printOverviewTiming();
+            return 0;
         } else if (argument == QLatin1String("--no-startup")) {
             startup = false;
         } else if (argument.startsWith(QLatin1String("--app="))) {
@@ -720,6 +725,7 @@ int main(int argc, char *argv[])
     printReportScaling(executable, bench.sizes);
     printToolTiming(bench.appDir);
     printArtworkTiming(bench.appDir);
+    printOverviewTiming();
     if (!windowDialogs.errors.isEmpty())
         say(QStringLiteral("\nErrors shown by the main window: ")
             + windowDialogs.errors.join(QStringLiteral("; ")));

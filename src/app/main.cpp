@@ -1,3 +1,4 @@
+#include "app/OverviewCommand.h"
 #include "app/ReportCommand.h"
 #include "app/StartupProbe.h"
 #include "base/AppError.h"
@@ -53,6 +54,8 @@ int main(int argc, char *argv[])
         QApplication app(qtArgc, qtArgv);
         return writeReportCommand(command.productPath, command.reportPath);
     }
+    case CommandLine::Action::PrintOverview:
+        return printOverviewCommand(command.productPath);
     case CommandLine::Action::Run:
         break;
     }

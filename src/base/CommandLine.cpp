@@ -18,6 +18,10 @@ struct Options
         QStringLiteral("Zapisuje raport weryfikacji produktu PRODUKT.etk do pliku PDF podanego "
                        "po nim (RAPORT.pdf) i kończy pracę, nie otwierając okna."),
         QStringLiteral("PRODUKT.etk") };
+    QCommandLineOption overview { QStringLiteral("przeglad"),
+        QStringLiteral("Wypisuje przegląd produktów folderu FOLDER (z podfolderami) jako CSV "
+                       "na standardowe wyjście i kończy pracę, nie otwierając okna."),
+        QStringLiteral("FOLDER") };
 };
 
 void describe(QCommandLineParser &parser, const Options &options)
@@ -28,6 +32,7 @@ void describe(QCommandLineParser &parser, const Options &options)
     parser.addOption(options.help);
     parser.addOption(options.version);
     parser.addOption(options.report);
+    parser.addOption(options.overview);
     parser.addPositionalArgument(QStringLiteral("PLIK.etk"),
         QStringLiteral("Plik produktu otwierany po uruchomieniu (opcjonalnie)."),
         QStringLiteral("[PLIK.etk]"));
@@ -40,13 +45,15 @@ struct ParsedArguments
     bool version = false;
     bool report = false;
     QString reportProduct;
+    bool overview = false;
+    QString overviewFolder;
     QStringList files;
     QStringList unknown; // option names as typed, without their dashes
     QString error; // a message of its own, for a value missing or not wanted
 };
 
-// Long options may be written --name=value, --raport also with its value as
-// the next argument; short ones may be run together (-hv); "--" ends the
+// Long options may be written --name=value, --raport and --przeglad also
+// with their value as the next argument; short ones may be run together (-hv); "--" ends the
 // options. The messages are the program's own, in Polish: the parser of Qt
 // would speak English here, where no translation is loaded yet.
 ParsedArguments readArguments(const QStringList &arguments)
@@ -67,14 +74,16 @@ ParsedArguments readArguments(const QStringList &arguments)
         } else if (argument.startsWith(QLatin1String("--"))) {
             const qsizetype equals = argument.indexOf(QLatin1Char('='));
             const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
-            if (name == QLatin1String("raport")) {
-                parsed.report = true;
+            if (name == QLatin1String("raport") || name == QLatin1String("przeglad")) {
+                const bool report = name == QLatin1String("raport");
+                (report ? parsed.report : parsed.overview) = true;
+                QString &value = report ? parsed.reportProduct : parsed.overviewFolder;
                 if (equals >= 0)
-                    parsed.reportProduct = argument.mid(equals + 1);
+                    value = argument.mid(equals + 1);
                 else if (i + 1 < arguments.size())
-                    parsed.reportProduct = arguments.at(++i);
+                    value = arguments.at(++i);
                 else
-                    setError(QStringLiteral("Brak wartości po opcji '--raport'."));
+                    setError(QStringLiteral("Brak wartości po opcji '--%1'.").arg(name));
             } else if (name == QLatin1String("help") || name == QLatin1String("version")) {
                 if (equals >= 0)
                     setError(QStringLiteral("Opcja '--%1' nie przyjmuje wartości.").arg(name));
@@ -127,6 +136,16 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return command;
     }
     const QStringList &files = parsed.files;
+    if (parsed.overview) {
+        if (parsed.report || !files.isEmpty()) {
+            command.action = CommandLine::Action::Fail;
+            command.message = QStringLiteral("Po --przeglad FOLDER nie podaje się nic więcej.");
+            return command;
+        }
+        command.action = CommandLine::Action::PrintOverview;
+        command.productPath = parsed.overviewFolder;
+        return command;
+    }
     if (parsed.report) {
         if (files.size() != 1) {
             command.action = CommandLine::Action::Fail;
@@ -158,7 +177,8 @@ QString commandLineHelp()
     QString text = parser.helpText();
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
     const QString usage = QStringLiteral("Użycie: etikora [opcje] [PLIK.etk]\n"
-                                         "       etikora --raport PRODUKT.etk RAPORT.pdf");
+                                         "       etikora --raport PRODUKT.etk RAPORT.pdf\n"
+                                         "       etikora --przeglad FOLDER");
     text = usage + (lineEnd < 0 ? QString() : text.mid(lineEnd));
     text.replace(QStringLiteral("Options:"), QStringLiteral("Opcje:"));
     text.replace(QStringLiteral("Arguments:"), QStringLiteral("Argumenty:"));

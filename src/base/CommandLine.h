@@ -13,11 +13,14 @@ struct CommandLine
         ShowVersion, // print the version and stop
         ShowHelp, // print the usage and stop
         WriteReport, // write the report of productPath to reportPath, no window
+        PrintOverview, // print the overview of the folder productPath as CSV, no window
         Fail, // print message and the usage to standard error and stop
     };
 
     Action action = Action::Run;
-    QString productPath; // as given, relative to the working folder or absolute
+    // As given, relative to the working folder or absolute; for
+    // PrintOverview the folder.
+    QString productPath;
     QString reportPath; // WriteReport: the PDF file, as given
     QString message;
 };

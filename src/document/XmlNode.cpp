@@ -204,6 +204,18 @@ void XmlNode::removeFromDocument()
     m_document.reset();
 }
 
+XmlNode XmlNode::appendCopyOf(const XmlNode &element)
+{
+    if (!isElement() || !element.isElement())
+        return XmlNode();
+    xmlNode *copy = xmlDocCopyNode(element.raw(), m_node->doc, 1);
+    if (!copy || !xmlAddChild(m_node, copy)) {
+        xmlFreeNode(copy);
+        throw AppError(QStringLiteral("Nie można skopiować elementu „%1”").arg(element.nodeName()));
+    }
+    return XmlNode(m_document, copy);
+}
+
 XmlNode XmlNode::firstChildElement(const QString &name) const
 {
     if (!isElement())

@@ -55,6 +55,9 @@ public:
     // Every other reference to it or to a node inside it must be dropped
     // first; this reference becomes none.
     void removeFromDocument();
+    // Appends a deep copy of element, which may belong to another document,
+    // as the last child and returns the copy. Throws AppError without memory.
+    XmlNode appendCopyOf(const XmlNode &element);
     // The text of the first child element of that name; nullopt when there is
     // no such child or its text is empty. Adds nothing. Throws as text() does.
     std::optional<QString> childText(const QString &name) const;

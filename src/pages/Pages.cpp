@@ -98,6 +98,11 @@ ItemPageBuilder::Result ItemPageBuilder::build(
         result.answer = currentNode.attributeText(Schema::kAnswer);
         if (!result.answer.isEmpty())
             addAnswerBlock(result.body, currentNode, result.answer, numbering);
+        else if (currentNode.attributeText(Schema::kReassess) == QLatin1StringView("1"))
+            result.body.append(QStringLiteral(
+                "<p class='reassess'><b>Do ponownej oceny:</b> pytanie zmieniło się od wydania "
+                "kwestionariusza, z którego przeniesiono odpowiedzi; poprzednia odpowiedź nie "
+                "została przeniesiona.</p>"));
     }
     return result;
 }

@@ -41,6 +41,9 @@ inline constexpr QLatin1StringView kAllowNotApplicableValue("1");
 
 // The checker's own note on a question: <Question …><Note>…</Note></Question>.
 inline constexpr QLatin1StringView kNote("Note");
+// A question whose answer was dropped when the product moved to another
+// edition of the questionnaire, until it is answered again: Reassess="1".
+inline constexpr QLatin1StringView kReassess("Reassess");
 
 // The label's artwork kept inside the product, under the document element:
 // <Artwork Name="etykieta.pdf" MediaType="application/pdf" Size="48213"

@@ -93,6 +93,17 @@ Verdict verdictOf(const VerificationCounts &counts)
     return verdict;
 }
 
+void countAnswer(VerificationCounts &counts, AnswerKind kind)
+{
+    ++counts.total;
+    if (kind == AnswerKind::None)
+        return;
+    ++counts.answered;
+    counts.notApplicable += kind == AnswerKind::NotApplicable ? 1 : 0;
+    counts.unrecognised += kind == AnswerKind::Other ? 1 : 0;
+    counts.nonCompliant += kind == AnswerKind::No ? 1 : 0;
+}
+
 Verification gatherVerification(const XmlNode &rootElement)
 {
     Verification verification;
@@ -125,24 +136,15 @@ Verification gatherVerification(const XmlNode &rootElement)
                 group.questions.back().pinNumbers.append(++pins);
             const AnswerKind kind = group.questions.back().kind;
             const OutlinePosition place { groupIndex, questionIndex };
-            ++verification.counts.total;
-            if (kind == AnswerKind::None) {
+            countAnswer(verification.counts, kind);
+            if (kind == AnswerKind::None)
                 verification.unanswered.push_back(place);
-                continue;
-            }
-            ++verification.counts.answered;
-            if (kind == AnswerKind::NotApplicable) {
-                ++verification.counts.notApplicable;
+            if (kind == AnswerKind::NotApplicable)
                 verification.notApplicable.push_back(place);
-            }
-            if (kind == AnswerKind::Other) {
-                ++verification.counts.unrecognised;
+            if (kind == AnswerKind::Other)
                 verification.unrecognised.push_back(place);
-            }
-            if (kind == AnswerKind::No) {
-                ++verification.counts.nonCompliant;
+            if (kind == AnswerKind::No)
                 verification.nonCompliances.push_back(place);
-            }
         }
         verification.groups.push_back(std::move(group));
     }

@@ -125,6 +125,9 @@ struct Verdict
 
 Verdict verdictOf(const VerificationCounts &counts);
 
+// Counts one more question, answered so.
+void countAnswer(VerificationCounts &counts, AnswerKind kind);
+
 // Walks the document element's Group children and their Question children.
 // A remark element whose content is not plain text fails as reading it for
 // the question's page does (AppError).

@@ -39,6 +39,8 @@ public:
     virtual QString chooseFileToOpen(QWidget *parent, const FileDialogRequest &request) = 0;
     // The chosen file to write (replacing asked for), or empty when cancelled.
     virtual QString chooseFileToSave(QWidget *parent, const FileDialogRequest &request) = 0;
+    // The chosen existing folder, starting at start, or empty when cancelled.
+    virtual QString chooseFolder(QWidget *parent, const QString &caption, const QString &start) = 0;
     // The platform's print dialog for printer; false when cancelled.
     virtual bool choosePrinter(QWidget *parent, QPrinter *printer) = 0;
 };

@@ -76,7 +76,6 @@ ArtworkCommands::ArtworkCommands(
 
 void ArtworkCommands::addFileActionsTo(QMenu *menu)
 {
-    menu->addSeparator();
     menu->addActions({ m_attach, m_saveAs, m_remove });
 }
 

@@ -3,6 +3,7 @@
 #include "ArtworkCommands.h"
 #include "ArtworkPanel.h"
 #include "CrashRecovery.h"
+#include "EditionMigrationCommand.h"
 #include "MainToolBar.h"
 #include "OutlineSearchBar.h"
 #include "OutlineView.h"
@@ -11,6 +12,7 @@
 #include "PageShow.h"
 #include "Pictures.h"
 #include "ProductFiles.h"
+#include "ProductOverviewWindow.h"
 #include "ProgressLabel.h"
 #include "RecentFilesMenu.h"
 #include "ReportCommands.h"
@@ -113,8 +115,35 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     m_pageLinks
         = new PageLinks(m_appDir, m_services.opener, m_services.dialogs, m_footnotePopup, this);
     connect(m_pageLinks, &PageLinks::selectRequested, this, &MainWindow::showItem);
+    m_migration = new EditionMigrationCommand(
+        m_session, m_files, m_pageArea->pageView(), m_appDir, m_headHtml, this);
+    m_fileMenu->insertAction(m_fileMenuPrintSeparator, m_migration->action());
+    connect(m_migration, &EditionMigrationCommand::previewShown, this, [this] {
+        m_pageArea->showPanelsFor(XmlNode());
+        m_summaryShown = true;
+    });
+    connect(m_migration, &EditionMigrationCommand::previewCancelled, this, [this] {
+        if (const auto position = m_session->current())
+            showItem(*position);
+    });
+    connect(m_migration, &EditionMigrationCommand::failed, this, &MainWindow::showError);
+    auto *overview
+        = new ProductOverviewWindow(m_services.dialogs, m_services.settings, m_appDir, this);
+    auto *overviewAction = new QAction(QStringLiteral("Przegląd &produktów..."), this);
+    overviewAction->setObjectName(QStringLiteral("overviewAction"));
+    overviewAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    m_fileMenu->insertAction(m_migration->action(), overviewAction);
+    connect(overviewAction, &QAction::triggered, overview, &ProductOverviewWindow::showOverview);
+    connect(overview, &ProductOverviewWindow::openRequested, this, [this](const QString &path) {
+        openFile(path);
+        raise();
+        activateWindow();
+    });
     connect(m_pageArea->pageView(), &HtmlView::linkActivated, this, [this](const QString &href) {
-        guarded([&] { m_pageLinks->follow(href, m_session->currentElement()); });
+        guarded([&] {
+            if (!m_migration->follow(href))
+                m_pageLinks->follow(href, m_session->currentElement());
+        });
     });
     m_reports = new ReportCommands(m_session, m_services.dialogs, m_appDir, this);
     guarded([this] {
@@ -190,6 +219,8 @@ void MainWindow::createMenus()
     auto *artwork = new ArtworkCommands(m_session, m_services.dialogs, m_pageArea, this);
     m_workspace->addBesidePage(artwork->panel());
     connect(artwork, &ArtworkCommands::itemRequested, this, &MainWindow::showItem);
+    m_fileMenu = file;
+    m_fileMenuPrintSeparator = file->addSeparator();
     artwork->addFileActionsTo(file);
     file->addSeparator();
     file->addActions({ m_commands.printReport, m_commands.exportReport });

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QAction;
 class QMenu;
 class QSettings;
 
@@ -15,6 +16,7 @@ namespace etikora {
 
 class AboutWindow;
 class CrashRecovery;
+class EditionMigrationCommand;
 class FootnotePopup;
 class HttpFetcher;
 class OutlineView;
@@ -109,6 +111,7 @@ private:
     PageLinks *m_pageLinks = nullptr;
     ReportCommands *m_reports = nullptr;
     CrashRecovery *m_recovery = nullptr;
+    EditionMigrationCommand *m_migration = nullptr;
     MainCommands m_commands;
 
     // Controls.
@@ -117,6 +120,8 @@ private:
     OutlineView *m_outlineView = nullptr;
     PageArea *m_pageArea = nullptr;
     QMenu *m_documentsMenu = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QAction *m_fileMenuPrintSeparator = nullptr;
 
     // Auxiliary windows, created hidden with the main window.
     FootnotePopup *m_footnotePopup = nullptr;

@@ -179,6 +179,11 @@ QString QtUserDialogs::chooseFileToSave(QWidget *parent, const FileDialogRequest
     return runFileDialog(parent, request, true);
 }
 
+QString QtUserDialogs::chooseFolder(QWidget *parent, const QString &caption, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, start);
+}
+
 bool QtUserDialogs::choosePrinter(QWidget *parent, QPrinter *printer)
 {
     QPrintDialog dialog(printer, parent);

@@ -15,6 +15,7 @@ public:
     void showError(QWidget *parent, const QString &text) override;
     QString chooseFileToOpen(QWidget *parent, const FileDialogRequest &request) override;
     QString chooseFileToSave(QWidget *parent, const FileDialogRequest &request) override;
+    QString chooseFolder(QWidget *parent, const QString &caption, const QString &start) override;
     bool choosePrinter(QWidget *parent, QPrinter *printer) override;
 };
 

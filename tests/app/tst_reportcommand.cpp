@@ -1,3 +1,5 @@
+#include "common/ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,32 +10,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct Run
-{
-    int status = -1;
-    QString standardOutput;
-    QString standardError;
-};
-
-// Runs the built program as a user would from a terminal without any display.
-Run runProgram(const QStringList &arguments, const QString &folder)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
-        environment.remove(QString::fromLatin1(name));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(ETIKORA_APP_EXECUTABLE), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
 
 QString pdfText(const QString &path)
 {
@@ -81,9 +57,10 @@ void ReportCommandTest::writesTheReportWithoutAWindow()
     product.replace(product.indexOf("Answer=\"\""), 9, "Answer=\"NO\"");
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("Miód lipowy.etk")), product));
 
-    const Run run = runProgram({ QStringLiteral("--raport"), QStringLiteral("Miód lipowy.etk"),
-                                   QStringLiteral("raport.pdf") },
-        m_dir.path());
+    const ProgramRun run
+        = runProgram({ QStringLiteral("--raport"), QStringLiteral("Miód lipowy.etk"),
+                         QStringLiteral("raport.pdf") },
+            m_dir.path());
     QVERIFY2(run.status == 0, qPrintable(run.standardError));
     const QString text = pdfText(m_dir.filePath(QStringLiteral("raport.pdf")));
     for (const QString &part : { QStringLiteral("Raport weryfikacji etykiety"),
@@ -98,14 +75,14 @@ void ReportCommandTest::productThatDoesNotLoadFailsWithItsError()
 {
     QVERIFY(
         writeFile(m_dir.filePath(QStringLiteral("zepsuty.etk")), "<Produkt><Group>\n</Produkt>"));
-    const Run run = runProgram({ QStringLiteral("--raport"), QStringLiteral("zepsuty.etk"),
-                                   QStringLiteral("zepsuty.pdf") },
+    const ProgramRun run = runProgram({ QStringLiteral("--raport"), QStringLiteral("zepsuty.etk"),
+                                          QStringLiteral("zepsuty.pdf") },
         m_dir.path());
     QCOMPARE(run.status, 1);
     QVERIFY2(run.standardError.contains(QStringLiteral("Line: 2")), qPrintable(run.standardError));
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("zepsuty.pdf"))));
 
-    const Run missing = runProgram(
+    const ProgramRun missing = runProgram(
         { QStringLiteral("--raport"), QStringLiteral("brak.etk"), QStringLiteral("brak.pdf") },
         m_dir.path());
     QCOMPARE(missing.status, 1);
@@ -118,8 +95,8 @@ void ReportCommandTest::pdfThatCannotBeWrittenFails()
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("ok.etk")),
         "<Produkt><Group InfoName=''><Text>G</Text><Question Answer='YES'><Text>Q</Text>"
         "</Question></Group></Produkt>"));
-    const Run run = runProgram({ QStringLiteral("--raport"), QStringLiteral("ok.etk"),
-                                   QStringLiteral("brak/folderu/r.pdf") },
+    const ProgramRun run = runProgram({ QStringLiteral("--raport"), QStringLiteral("ok.etk"),
+                                          QStringLiteral("brak/folderu/r.pdf") },
         m_dir.path());
     QVERIFY(run.status != 0);
     QVERIFY2(run.standardError.contains(QStringLiteral("r.pdf")), qPrintable(run.standardError));
@@ -144,7 +121,7 @@ void ReportCommandTest::wrongArgumentsFailWithTheUsage()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
 
-    const Run run = runProgram(arguments, m_dir.path());
+    const ProgramRun run = runProgram(arguments, m_dir.path());
     QCOMPARE(run.status, 2);
     QCOMPARE(run.standardOutput, QString());
     const QStringList lines = run.standardError.split(QLatin1Char('\n'));
@@ -161,7 +138,7 @@ void ReportCommandTest::restyledRemarkCannotHideTheVerdict()
     QVERIFY(QFile::copy(QDir::cleanPath(QStringLiteral(
                             ETIKORA_TEST_DATA_DIR "/../../pages/data/restyled-remark.etk")),
         product));
-    const Run run = runProgram(
+    const ProgramRun run = runProgram(
         { QStringLiteral("--raport"), product, QStringLiteral("przestylowany.pdf") }, m_dir.path());
     QVERIFY2(run.status == 0, qPrintable(run.standardError));
     const QString text = pdfText(m_dir.filePath(QStringLiteral("przestylowany.pdf")));
@@ -201,7 +178,7 @@ void ReportCommandTest::hostileTargetsFailWithStatus3()
         target = QStringLiteral("dowiazanie.pdf");
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("P.etk")), dir.filePath(target)));
     }
-    const Run run
+    const ProgramRun run
         = runProgram({ QStringLiteral("--raport"), QStringLiteral("P.etk"), target }, dir.path());
     QCOMPARE(run.status, 3);
     QVERIFY2(run.standardError.contains(reason), qPrintable(run.standardError));
@@ -219,7 +196,7 @@ void ReportCommandTest::productBeyondWhatCanBePrintedFailsWithStatus3()
                            "<Question Answer='NO'><Text>Q</Text><Note>"
         + QByteArray("notatka ").repeated(140000) + "</Note></Question></Group></Produkt>";
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("wielki.etk")), xml));
-    const Run run = runProgram(
+    const ProgramRun run = runProgram(
         { QStringLiteral("--raport"), QStringLiteral("wielki.etk"), QStringLiteral("wielki.pdf") },
         m_dir.path());
     QCOMPARE(run.status, 3);
@@ -235,9 +212,10 @@ void ReportCommandTest::qtReadsNoOptionAfterOurs()
     QVERIFY(writeFile(m_dir.filePath(QStringLiteral("opcja.etk")),
         "<Produkt><Group InfoName=''><Text>G</Text><Question Answer='YES'><Text>Q</Text>"
         "</Question></Group></Produkt>"));
-    const Run run = runProgram({ QStringLiteral("--raport"), QStringLiteral("opcja.etk"),
-                                   QStringLiteral("--"), QStringLiteral("-style=nieistniejacy") },
-        m_dir.path());
+    const ProgramRun run
+        = runProgram({ QStringLiteral("--raport"), QStringLiteral("opcja.etk"),
+                         QStringLiteral("--"), QStringLiteral("-style=nieistniejacy") },
+            m_dir.path());
     QVERIFY2(run.status == 0, qPrintable(run.standardError));
     QVERIFY2(!run.standardError.contains(QStringLiteral("nieistniejacy")),
         qPrintable(run.standardError));

@@ -56,6 +56,17 @@ void CommandLineTest::argumentsChooseWhatToDo_data()
     QTest::newRow("report with two PDFs") << QStringList { QStringLiteral("--raport"),
         QStringLiteral("p.etk"), QStringLiteral("a.pdf"), QStringLiteral("b.pdf") }
                                           << int(Action::Fail) << none << none;
+    QTest::newRow("overview of a folder")
+        << QStringList { QStringLiteral("--przeglad"), QStringLiteral("Produkty 2026") }
+        << int(Action::PrintOverview) << QStringLiteral("Produkty 2026") << none;
+    QTest::newRow("overview with its folder after =")
+        << QStringList { QStringLiteral("--przeglad=etykiety") } << int(Action::PrintOverview)
+        << QStringLiteral("etykiety") << none;
+    QTest::newRow("overview without a folder")
+        << QStringList { QStringLiteral("--przeglad") } << int(Action::Fail) << none << none;
+    QTest::newRow("overview with a file besides") << QStringList { QStringLiteral("--przeglad"),
+        QStringLiteral("f"), QStringLiteral("a.etk") }
+                                                  << int(Action::Fail) << none << none;
     QTest::newRow("report without anything")
         << QStringList { QStringLiteral("--raport") } << int(Action::Fail) << none << none;
     QTest::newRow("help wins over a report") << QStringList { QStringLiteral("--raport"),
@@ -121,10 +132,11 @@ void CommandLineTest::helpNamesTheProgramAndItsOptions()
 {
     const QString help = commandLineHelp();
     QVERIFY2(help.startsWith(QStringLiteral("Użycie: etikora [opcje] [PLIK.etk]\n"
-                                            "       etikora --raport PRODUKT.etk RAPORT.pdf\n")),
+                                            "       etikora --raport PRODUKT.etk RAPORT.pdf\n"
+                                            "       etikora --przeglad FOLDER\n")),
         qPrintable(help));
-    for (const char *part :
-        { "--help", "--version", "--raport <PRODUKT.etk>", "PLIK.etk", "Opcje:", "Argumenty:" })
+    for (const char *part : { "--help", "--version", "--raport <PRODUKT.etk>",
+             "--przeglad <FOLDER>", "PLIK.etk", "Opcje:", "Argumenty:" })
         QVERIFY2(help.contains(QLatin1String(part)), part);
     QCOMPARE(versionLine(), QStringLiteral("Etikora 1.0.0.07"));
 }

@@ -135,6 +135,18 @@ void PagesTest::itemPageBody_data()
     QTest::newRow("missing answer attribute reads as unanswered")
         << QStringLiteral("<Question><Text>Is the name given?</Text></Question>") << false
         << header + questionLines << QString();
+    QTest::newRow("a question to reassess says so until it is answered") << QStringLiteral(
+        "<Question Answer='' Reassess='1'><Text>Is the name given?</Text>"
+        "</Question>") << false
+                                                                         << header + questionLines
+            + QStringList { QStringLiteral(
+                "<p class='reassess'><b>Do ponownej oceny:</b> pytanie zmieniło się od wydania "
+                "kwestionariusza, z którego przeniesiono odpowiedzi; poprzednia odpowiedź nie "
+                "została przeniesiona.</p>") } << QString();
+    QTest::newRow("an answered question to reassess shows its answer alone")
+        << QStringLiteral("<Question Answer='NO' Reassess='1'><Text>Is the name given?</Text>"
+                          "</Question>")
+        << false << header + questionLines + QStringList { rule, nie } << QStringLiteral("NO");
     QTest::newRow("answer without a remark ends with the choice line")
         << QStringLiteral("<Question Answer='NO'><Text>Is the name given?</Text>"
                           "<AnsYES>Remark</AnsYES></Question>")

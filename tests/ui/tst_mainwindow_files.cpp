@@ -407,8 +407,10 @@ void MainWindowFilesTest::menusListTheCommandsInOrder_data()
     QTest::newRow("Plik") << 0
                           << QStringList { QStringLiteral("Nowy"), QStringLiteral("Otwórz"),
                                  QStringLiteral("Zapisz"), QStringLiteral("Zapisz jako..."),
-                                 QStringLiteral("Ostatnio otwierane"), QStringLiteral("-"),
-                                 QStringLiteral("Dołącz projekt etykiety..."),
+                                 QStringLiteral("Ostatnio otwierane"),
+                                 QStringLiteral("Przegląd produktów..."),
+                                 QStringLiteral("Przenieś na bieżący kwestionariusz"),
+                                 QStringLiteral("-"), QStringLiteral("Dołącz projekt etykiety..."),
                                  QStringLiteral("Zapisz projekt etykiety jako..."),
                                  QStringLiteral("Usuń projekt etykiety"), QStringLiteral("-"),
                                  QStringLiteral("Drukuj raport..."),

@@ -46,19 +46,6 @@ int redPixels(QTreeView *view, const QModelIndex &index)
     return red;
 }
 
-// The page's visible text, fetched from the view.
-QString pageText(const HtmlView *view)
-{
-    QString text;
-    bool done = false;
-    view->fetchPlainText([&](const QString &t) {
-        text = t;
-        done = true;
-    });
-    // Empty when the view does not answer in time; callers poll again.
-    return QTest::qWaitFor([&] { return done; }, kPageTimeout) ? text : QString();
-}
-
 } // namespace
 
 class MainWindowVerificationTest : public QObject

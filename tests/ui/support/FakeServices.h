@@ -73,6 +73,14 @@ public:
             onSaveDialog(request);
         return filesToSave.isEmpty() ? QString() : filesToSave.takeFirst();
     }
+    // Folders chosen in successive folder dialogs; empty means cancel.
+    QStringList foldersToChoose;
+    QStringList folderCaptions;
+    QString chooseFolder(QWidget *, const QString &caption, const QString &) override
+    {
+        folderCaptions.append(caption);
+        return foldersToChoose.isEmpty() ? QString() : foldersToChoose.takeFirst();
+    }
     // Prints go to this PDF file; empty cancels the print dialog.
     QString printToFile;
     int printDialogs = 0;

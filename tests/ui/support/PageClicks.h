@@ -57,3 +57,16 @@ inline bool clickLinkTo(const etikora::HtmlView *view, const QString &href)
 {
     return clickLinkWhere(view, QStringLiteral("a.getAttribute('href') === '%1'").arg(href));
 }
+
+// The page's visible text, fetched from the view; empty when the view does
+// not answer within timeoutMs, so callers poll again.
+inline QString pageText(const etikora::HtmlView *view, int timeoutMs = 15000)
+{
+    QString text;
+    bool done = false;
+    view->fetchPlainText([&](const QString &t) {
+        text = t;
+        done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }, timeoutMs) ? text : QString();
+}
