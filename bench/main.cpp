@@ -7,6 +7,7 @@
 //   etikora-bench [--sizes=100,1000,10000,100000] [--no-startup] [--app=PATH]
 //   etikora-bench --overview   (the overview of a folder alone)
 
+#include "ArtworkTiming.h"
 #include "FileTiming.h"
 #include "Machine.h"
 #include "NullServices.h"
@@ -723,6 +724,7 @@ int main(int argc, char *argv[])
     progress(QStringLiteral("writing reports of every size"));
     printReportScaling(executable, bench.sizes);
     printToolTiming(bench.appDir);
+    printArtworkTiming(bench.appDir);
     printOverviewTiming();
     if (!windowDialogs.errors.isEmpty())
         say(QStringLiteral("\nErrors shown by the main window: ")

@@ -9,6 +9,8 @@
 #include "pages/InfoPage.h"
 #include "pages/Pages.h"
 #include "pages/TemplateCheck.h"
+#include "questionnaire/ArtworkRecord.h"
+#include "questionnaire/LabelPins.h"
 #include "questionnaire/Outline.h"
 
 #include <cstdint>
@@ -63,6 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const OutlineIndex outline(document.documentElement());
     if (outline.groupCount() == 0 || !buildCaptions(outline))
         return 0;
+
+    // The artwork and the pins are read as the panel and the report read
+    // them: a damaged record is a message, never a crash.
+    const ArtworkBytes artwork = decodeArtwork(document.documentElement());
+    if (artwork.ok()) {
+        const std::optional<ArtworkInfo> info = readArtworkInfo(document.documentElement());
+        fuzzCheck(info && artwork.bytes.size() == info->size && info->size <= kMaxArtworkBytes,
+            "an artwork is read at another size than the product states");
+    } else {
+        fuzzCheck(artwork.bytes.isEmpty(), "a refused artwork hands out bytes");
+    }
+    for (const NumberedPin &pin : numberedPins(outline))
+        fuzzCheck(pin.pin.page >= 0, "a pin on a page before the first");
 
     // The template tool's check reads the same files; the product
     // information window lists the information fields.

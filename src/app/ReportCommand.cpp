@@ -5,6 +5,7 @@
 #include "htmlview/ReportPrinter.h"
 #include "pages/Report.h"
 #include "questionnaire/ProductSession.h"
+#include "ui/ArtworkReport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -42,6 +43,7 @@ int writeReportCommand(const QString &productPath, const QString &reportPath)
     try {
         report = buildProductReport(
             session.rootElement(), product, QDateTime::currentDateTime(), applicationFolder());
+        addArtworkPages(report, session.rootElement());
     } catch (const std::exception &error) {
         printError(errorBoxText(exceptionMessage(error)));
         return 3;

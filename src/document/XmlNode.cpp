@@ -169,9 +169,16 @@ XmlNode XmlNode::ensureChildElement(const QString &name)
 {
     if (!isElement())
         return XmlNode();
-    const QByteArray utf8 = name.toUtf8();
-    if (xmlNode *found = firstChildElementNamed(m_node, utf8))
+    if (xmlNode *found = firstChildElementNamed(m_node, name.toUtf8()))
         return XmlNode(m_document, found);
+    return appendChildElement(name);
+}
+
+XmlNode XmlNode::appendChildElement(const QString &name)
+{
+    if (!isElement())
+        return XmlNode();
+    const QByteArray utf8 = name.toUtf8();
 
     // The name is resolved as it would be if it were written in the file at
     // this place, so comparing names as written finds the element next time.
@@ -185,6 +192,16 @@ XmlNode XmlNode::ensureChildElement(const QString &name)
         throw AppError(QStringLiteral("Nie można utworzyć elementu „%1”").arg(name));
     }
     return XmlNode(m_document, created);
+}
+
+void XmlNode::removeFromDocument()
+{
+    if (!m_node || m_node->type == XML_DOCUMENT_NODE)
+        return;
+    xmlUnlinkNode(m_node);
+    xmlFreeNode(m_node);
+    m_node = nullptr;
+    m_document.reset();
 }
 
 XmlNode XmlNode::appendCopyOf(const XmlNode &element)

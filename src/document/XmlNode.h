@@ -48,6 +48,13 @@ public:
     // the writer puts the new element on its own line, indented two spaces
     // per level, so memory always matches what a reload of the file gives.
     XmlNode ensureChildElement(const QString &name);
+    // A new empty element of that name appended as the last child, named as
+    // ensureChildElement names it; none when this is not an element.
+    XmlNode appendChildElement(const QString &name);
+    // Takes the node out of its document and frees it, with its children.
+    // Every other reference to it or to a node inside it must be dropped
+    // first; this reference becomes none.
+    void removeFromDocument();
     // Appends a deep copy of element, which may belong to another document,
     // as the last child and returns the copy. Throws AppError without memory.
     XmlNode appendCopyOf(const XmlNode &element);

@@ -1,4 +1,5 @@
 #include "Report.h"
+#include "ArtworkHtml.h"
 #include "NutritionHtml.h"
 
 #include "HtmlSanitizer.h"
@@ -185,6 +186,8 @@ void addFinding(ReportContent &report, const Verification &verification,
         html += QStringLiteral("<p class='none'>Kwestionariusz nie wskazuje przepisu.</p>\n");
     for (const QString &basis : question.legalBasis)
         html += QStringLiteral("<p class='basis'>%1</p>\n").arg(valueHtml(basis));
+    if (const QString places = pinPlacesText(question); !places.isEmpty())
+        html += QStringLiteral("<p class='label'>%1</p>\n").arg(places);
     if (!question.note.isEmpty()) {
         html += QStringLiteral(
             "<p class='label'>Uwagi sprawdzającego:</p>\n<p class='note'>%1</p>\n")
@@ -386,6 +389,8 @@ ReportContent buildReport(const Verification &verification, const ReportDetails 
     const QString nutrition = nutritionSectionHtml(verification.nutrition);
     if (!nutrition.isEmpty())
         report.blocks.push_back(plain(nutrition));
+    if (const QString artwork = artworkSectionHtml(verification); !artwork.isEmpty())
+        report.blocks.push_back(plain(artwork));
     report.blocks.push_back(
         plain(QStringLiteral("<p class='signature'>Sprawdził(a): ……………………………&nbsp;&nbsp;&nbsp; "
                              "Data: ……………………&nbsp;&nbsp;&nbsp; Podpis: ……………………………</p>\n")));

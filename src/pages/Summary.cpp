@@ -1,4 +1,6 @@
 #include "Summary.h"
+
+#include "ArtworkHtml.h"
 #include "NutritionHtml.h"
 
 #include "HtmlSanitizer.h"
@@ -282,6 +284,7 @@ QStringList buildSummaryBody(
     addNotApplicable(verification, body);
     addOtherNotes(verification, body);
     body.append(nutritionSectionHtml(verification.nutrition));
+    body.append(artworkSectionHtml(verification, kListedQuestions));
     return body;
 }
 

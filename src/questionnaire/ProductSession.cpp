@@ -343,4 +343,13 @@ void ProductSession::setNutritionData(const NutritionInput &input)
     setModified(true);
 }
 
+bool ProductSession::changeDocument(const std::function<void(XmlNode rootElement)> &edit)
+{
+    if (m_readOnly || !isOpen())
+        return false;
+    edit(m_rootElement);
+    setModified(true);
+    return true;
+}
+
 } // namespace etikora

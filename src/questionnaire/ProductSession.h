@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace etikora {
@@ -105,6 +106,10 @@ public:
     // Keeps the nutrition calculator's values in the product, which then
     // holds a change.
     void setNutritionData(const NutritionInput &input);
+    // Lets a label tool change the product's document (the artwork, the
+    // pins): edit runs on the document element and the product then holds a
+    // change. False, with nothing run, while the product is read-only.
+    bool changeDocument(const std::function<void(XmlNode rootElement)> &edit);
 
 Q_SIGNALS:
     // A product was loaded (new, opened, or read back after Save As); the

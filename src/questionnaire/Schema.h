@@ -47,8 +47,12 @@ inline constexpr QLatin1StringView kReassess("Reassess");
 
 // The label's artwork kept inside the product, under the document element:
 // <Artwork Name="etykieta.pdf" MediaType="application/pdf" Size="48213"
-//          Sha256="…">base64 of the file's bytes</Artwork>
+//          Sha256="…"><Part>base64 of the file's bytes</Part>…</Artwork>
+// The base64 text is cut into Part elements, each well below the longest
+// text the XML parser takes in one node, so a large artwork still loads; an
+// Artwork holding its base64 as its own text is read as well.
 inline constexpr QLatin1StringView kArtwork("Artwork");
+inline constexpr QLatin1StringView kArtworkPart("Part");
 inline constexpr QLatin1StringView kArtworkName("Name");
 inline constexpr QLatin1StringView kArtworkMediaType("MediaType");
 inline constexpr QLatin1StringView kArtworkSize("Size");

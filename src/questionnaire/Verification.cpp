@@ -1,7 +1,9 @@
 #include "Verification.h"
+
 #include "NutritionRecord.h"
 
 #include "Footnotes.h"
+#include "LabelPins.h"
 #include "NodeText.h"
 #include "Schema.h"
 
@@ -108,6 +110,8 @@ Verification gatherVerification(const XmlNode &rootElement)
 {
     Verification verification;
     verification.nutrition = readNutrition(rootElement);
+    verification.artwork = readArtworkInfo(rootElement);
+    int pins = 0;
     const QString groupName = Schema::kGroup;
     const QString questionName = Schema::kQuestion;
 
@@ -130,6 +134,8 @@ Verification gatherVerification(const XmlNode &rootElement)
                 continue;
             const int questionIndex = int(group.questions.size());
             group.questions.push_back(verifiedQuestion(item, questionIndex + 1));
+            for (qsizetype i = readPins(item).size(); i > 0; --i)
+                group.questions.back().pinNumbers.append(++pins);
             const AnswerKind kind = group.questions.back().kind;
             const OutlinePosition place { groupIndex, questionIndex };
             countAnswer(verification.counts, kind);

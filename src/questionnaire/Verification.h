@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArtworkRecord.h"
 #include "Outline.h"
 
 #include "NutritionDeclaration.h"
@@ -46,6 +47,8 @@ struct VerifiedQuestion
     // and its remark cite, in the order of their first citation, each once;
     // a citation without its footnote is left out.
     QStringList legalBasis;
+    // The numbers of the question's pins on the label's artwork.
+    QList<int> pinNumbers;
 };
 
 struct VerifiedGroup
@@ -96,6 +99,8 @@ struct Verification
     std::vector<OutlinePosition> unrecognised;
     // The nutrition calculator's values kept in the product, if any.
     std::optional<NutritionInput> nutrition;
+    // What the product says of the label's artwork it keeps, if any.
+    std::optional<ArtworkInfo> artwork;
 
     const VerifiedGroup &group(const OutlinePosition &place) const
     {

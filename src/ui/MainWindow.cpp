@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "ArtworkCommands.h"
+#include "ArtworkPanel.h"
 #include "CrashRecovery.h"
 #include "EditionMigrationCommand.h"
 #include "MainToolBar.h"
@@ -214,8 +216,13 @@ void MainWindow::createMenus()
     file->addActions(
         { m_commands.newProduct, m_commands.open, m_commands.save, m_commands.saveAs });
     file->addMenu(m_files->createRecentMenu(file));
+    auto *artwork = new ArtworkCommands(m_session, m_services.dialogs, m_pageArea, this);
+    m_workspace->addBesidePage(artwork->panel());
+    connect(artwork, &ArtworkCommands::itemRequested, this, &MainWindow::showItem);
     m_fileMenu = file;
     m_fileMenuPrintSeparator = file->addSeparator();
+    artwork->addFileActionsTo(file);
+    file->addSeparator();
     file->addActions({ m_commands.printReport, m_commands.exportReport });
     file->addSeparator();
     file->addAction(m_commands.close);
@@ -232,6 +239,7 @@ void MainWindow::createMenus()
     m_documentsMenu->setObjectName(QStringLiteral("documentsMenu"));
     extras->addActions({ m_commands.productInfo, m_commands.update, m_commands.about });
     (new ToolsMenu(m_session, this))->addActionsTo(extras);
+    artwork->addPanelActionsTo(extras);
 }
 
 void MainWindow::createControls()

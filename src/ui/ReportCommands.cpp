@@ -1,5 +1,7 @@
 #include "ReportCommands.h"
 
+#include "ArtworkReport.h"
+
 #include "base/AppError.h"
 #include "htmlview/ReportPrinter.h"
 #include "pages/Report.h"
@@ -46,8 +48,10 @@ ReportContent ReportCommands::reportContent()
 {
     // Text typed into an information field belongs in the report.
     m_session->commitEdits();
-    return buildProductReport(
+    ReportContent report = buildProductReport(
         m_session->rootElement(), m_session->fileName(), QDateTime::currentDateTime(), m_appDir);
+    addArtworkPages(report, m_session->rootElement());
+    return report;
 }
 
 void ReportCommands::printReport()

@@ -1,7 +1,10 @@
 #include "WindowState.h"
 
+#include "ArtworkPanel.h"
+
 #include "base/WindowPlacement.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -18,6 +21,8 @@ namespace {
 
 const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kSplitterKey = QStringLiteral("window/splitter");
+const QString kArtworkShownKey = QStringLiteral("window/artworkPanel");
+const QString kArtworkWidthKey = QStringLiteral("window/artworkPanelWidth");
 
 // The screens' available areas, the primary screen first.
 QList<QRect> availableScreenAreas()
@@ -68,6 +73,10 @@ void WindowState::restore()
     m_window->restoreGeometry(m_settings->value(kGeometryKey).toByteArray());
     if (QSplitter *split = splitter())
         split->restoreState(m_settings->value(kSplitterKey).toByteArray());
+    if (auto *panel = m_window->findChild<ArtworkPanel *>())
+        panel->setRememberedWidth(m_settings->value(kArtworkWidthKey, 0).toInt());
+    if (auto *shown = m_window->findChild<QAction *>(QStringLiteral("artworkPanelAction")))
+        shown->setChecked(m_settings->value(kArtworkShownKey, false).toBool());
 }
 
 void WindowState::save()
@@ -80,6 +89,12 @@ void WindowState::save()
     QSplitter *split = splitter();
     if (split && split->count() > 0 && !split->widget(0)->isHidden())
         m_settings->setValue(kSplitterKey, split->saveState());
+    if (auto *panel = m_window->findChild<ArtworkPanel *>()) {
+        m_settings->setValue(
+            kArtworkWidthKey, panel->isVisible() ? panel->width() : panel->rememberedWidth());
+    }
+    if (auto *shown = m_window->findChild<QAction *>(QStringLiteral("artworkPanelAction")))
+        m_settings->setValue(kArtworkShownKey, shown->isChecked());
 }
 
 void WindowState::fitToScreens()

@@ -9,7 +9,8 @@ class QSplitter;
 namespace etikora {
 
 // Keeps the main window's place, size and maximised state, and the split
-// between the outline and the page, in the user's settings from one run to
+// between the outline and the page, and whether the artwork panel shows and
+// its width, in the user's settings from one run to
 // the next. Made once the window has its default size and its controls:
 // it restores what the settings hold, fits the window to the screens now
 // present (also the default size, which may be larger than a small or

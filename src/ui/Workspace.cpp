@@ -65,4 +65,10 @@ void Workspace::setProductLayout(bool product)
     m_pageArea->setAnswerBarVisible(product);
 }
 
+void Workspace::addBesidePage(QWidget *panel)
+{
+    m_splitter->addWidget(panel);
+    m_splitter->setStretchFactor(m_splitter->indexOf(panel), 0);
+}
+
 } // namespace etikora

@@ -30,6 +30,8 @@ public:
     // The product layout (outline, splitter handle, answer bar) or the start
     // page's (the page alone).
     void setProductLayout(bool product);
+    // Puts panel into the splitter, at the right of the page area.
+    void addBesidePage(QWidget *panel);
 
 private:
     QSplitter *m_splitter = nullptr;

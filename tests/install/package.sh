@@ -40,7 +40,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # The dependencies: the packages of the linked libraries, found by
 # dpkg-shlibdeps (Qt's and libxml2's among them), and Qt's translations.
 depends=$(field Depends)
-for package in qt6-translations-l10n libqt6core6 libqt6widgets6 libqt6webenginewidgets6 \
+for package in qt6-translations-l10n libqt6core6 libqt6widgets6 libqt6webenginewidgets6 libqt6pdf6 \
     libxml2 libc6; do
     grep -Eq "(^|, )$package( \(|,|$)" <<<"$depends" ||
         fail "Depends lacks $package: \"$depends\""

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void commandsFollowTheCurrentItem();
     void informationEditIsWrittenWhenLeavingOrSaving();
     void noteIsWrittenIntoItsQuestionAndSurvivesReopening();
+    void documentChangeOfALabelToolIsAChangeUnlessReadOnly();
     void movesThroughTheOutline();
     void notApplicableIsAnAnswerWhereTheQuestionAllowsIt();
 
@@ -299,6 +300,32 @@ void ProductSessionTest::informationEditIsWrittenWhenLeavingOrSaving()
     QCOMPARE(
         session.rootElement().firstChildElement(Schema::kGroup).attributeText(Schema::kInfoValue),
         QStringLiteral("Sok"));
+}
+
+void ProductSessionTest::documentChangeOfALabelToolIsAChangeUnlessReadOnly()
+{
+    ProductSession session;
+    QVERIFY(!session.changeDocument([](XmlNode) { QFAIL("ran without a product"); }));
+    QVERIFY(session.open(m_product));
+    QSignalSpy content(&session, &ProductSession::contentChanged);
+    QSignalSpy modified(&session, &ProductSession::modifiedChanged);
+
+    session.setReadOnly(true);
+    bool ran = false;
+    QVERIFY(!session.changeDocument([&](XmlNode) { ran = true; }));
+    QVERIFY(!ran);
+    QVERIFY(!session.isModified());
+    QCOMPARE(content.size(), 0);
+
+    session.setReadOnly(false);
+    QVERIFY(session.changeDocument(
+        [](XmlNode root) { root.setAttribute(QStringLiteral("Znacznik"), QStringLiteral("1")); }));
+    QVERIFY(session.isModified());
+    QCOMPARE(content.size(), 1);
+    QCOMPARE(modified.last().first().toBool(), true);
+    QVERIFY(session.save());
+    QVERIFY(session.open(m_product));
+    QCOMPARE(session.rootElement().attributeText(QStringLiteral("Znacznik")), QStringLiteral("1"));
 }
 
 void ProductSessionTest::noteIsWrittenIntoItsQuestionAndSurvivesReopening()

@@ -410,7 +410,10 @@ void MainWindowFilesTest::menusListTheCommandsInOrder_data()
                                  QStringLiteral("Ostatnio otwierane"),
                                  QStringLiteral("Przegląd produktów..."),
                                  QStringLiteral("Przenieś na bieżący kwestionariusz"),
-                                 QStringLiteral("-"), QStringLiteral("Drukuj raport..."),
+                                 QStringLiteral("-"), QStringLiteral("Dołącz projekt etykiety..."),
+                                 QStringLiteral("Zapisz projekt etykiety jako..."),
+                                 QStringLiteral("Usuń projekt etykiety"), QStringLiteral("-"),
+                                 QStringLiteral("Drukuj raport..."),
                                  QStringLiteral("Eksportuj raport do PDF..."), QStringLiteral("-"),
                                  QStringLiteral("Zamknij") };
     QTest::newRow("Pytanie") << 1
@@ -426,7 +429,9 @@ void MainWindowFilesTest::menusListTheCommandsInOrder_data()
                                     QStringLiteral("Sprawdź aktualizację"),
                                     QStringLiteral("O Programie ..."), QStringLiteral("-"),
                                     QStringLiteral("Kalkulator wartości odżywczej..."),
-                                    QStringLiteral("Alergeny w wykazie składników...") };
+                                    QStringLiteral("Alergeny w wykazie składników..."),
+                                    QStringLiteral("-"), QStringLiteral("Projekt etykiety"),
+                                    QStringLiteral("Zaznacz na etykiecie") };
 }
 
 void MainWindowFilesTest::menusListTheCommandsInOrder()

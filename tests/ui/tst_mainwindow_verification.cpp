@@ -2,12 +2,12 @@
 #include "htmlview/HtmlView.h"
 #include "support/MainWindowHarness.h"
 #include "support/PageClicks.h"
+#include "support/WindowTestSupport.h"
 
 #include <QAction>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -44,15 +44,6 @@ int redPixels(QTreeView *view, const QModelIndex &index)
         }
     }
     return red;
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
-    if (!process.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace

@@ -21,6 +21,7 @@ class WindowStateTest : public QObject
 
 private Q_SLOTS:
     void windowComesBackAsItWasClosed();
+    void artworkPanelComesBackShownAndAsWide();
     void windowOpensOnTheScreen_data();
     void windowOpensOnTheScreen();
 
@@ -62,6 +63,43 @@ void WindowStateTest::windowComesBackAsItWasClosed()
     QCOMPARE(window->geometry(), placed);
     mainAction(*window, "newAction")->trigger();
     QTRY_COMPARE(splitter(*window)->sizes().value(0), outlineWidth);
+}
+
+void WindowStateTest::artworkPanelComesBackShownAndAsWide()
+{
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("Etikora.conf")), QSettings::IniFormat);
+    int panelWidth = 0;
+    {
+        const auto window = makeWindow(&settings);
+        window->setGeometry(40, 30, 1100, 600);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        mainAction(*window, "newAction")->trigger();
+        mainAction(*window, "artworkPanelAction")->trigger();
+        QWidget *panel = window->findChild<QWidget *>(QStringLiteral("artworkPanel"));
+        QTRY_VERIFY(panel->isVisible());
+        splitter(*window)->setSizes({ 200, 500, 380 });
+        panelWidth = panel->width();
+        QVERIFY(panelWidth > 300);
+        QVERIFY(window->close());
+    }
+
+    const auto window = makeWindow(&settings);
+    QVERIFY(mainAction(*window, "artworkPanelAction")->isChecked());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    mainAction(*window, "newAction")->trigger();
+    QWidget *panel = window->findChild<QWidget *>(QStringLiteral("artworkPanel"));
+    QTRY_VERIFY(panel->isVisible());
+    QTRY_COMPARE(panel->width(), panelWidth);
+
+    // Hidden when closed, it stays hidden.
+    mainAction(*window, "artworkPanelAction")->trigger();
+    QVERIFY(panel->isHidden());
+    QVERIFY(window->close());
+    const auto again = makeWindow(&settings);
+    QVERIFY(!mainAction(*again, "artworkPanelAction")->isChecked());
 }
 
 void WindowStateTest::windowOpensOnTheScreen_data()

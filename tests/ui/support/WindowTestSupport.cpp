@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include <QProcess>
+
 using namespace etikora;
 
 void addNavigationRows()
@@ -32,4 +34,13 @@ Page sampleHead()
         QStringLiteral("<head><meta charset='utf-8'></head>") };
     head.encoding = TextEncoding::Utf8;
     return head;
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), { path, QStringLiteral("-") });
+    if (!process.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
 }

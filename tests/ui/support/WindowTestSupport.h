@@ -14,3 +14,6 @@ void addNavigationRows();
 
 // A small page head standing in for Head.html.
 Page sampleHead();
+
+// The text of a PDF file as pdftotext gives it; empty when it cannot.
+QString pdfText(const QString &path);
