@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <memory>
 
 namespace etikora {
 
@@ -26,6 +29,30 @@ struct FileStamp
     bool changedOnDisk(const QString &path) const;
 
     bool operator==(const FileStamp &) const = default;
+};
+
+// The SHA-256 of bytes handed over piece by piece, as FileStamp writes it,
+// computed on a thread of its own: whoever reads or writes the bytes goes on
+// while they are hashed. It holds at most a few megabytes not yet hashed;
+// add() waits when the thread falls that far behind.
+class StreamDigest
+{
+public:
+    StreamDigest();
+    ~StreamDigest();
+    StreamDigest(const StreamDigest &) = delete;
+    StreamDigest &operator=(const StreamDigest &) = delete;
+
+    void add(QByteArrayView bytes);
+    qint64 size() const { return m_size; }
+    // The hex digest of everything added; waits for the thread. Nothing may
+    // be added afterwards.
+    QByteArray finish();
+
+private:
+    struct Worker;
+    std::unique_ptr<Worker> m_worker;
+    qint64 m_size = 0;
 };
 
 } // namespace etikora

@@ -1,6 +1,7 @@
 #include "ProductDocument.h"
 
 #include "DocumentWriter.h"
+#include "FileStamp.h"
 #include "SourceExcerpt.h"
 #include "StartTagScan.h"
 #include "XmlParser.h"
@@ -33,13 +34,15 @@ constexpr qint64 kMaxDocumentBytes = INT_MAX;
 // The source of a parse: hands libxml2 the bytes of a device as it asks for
 // them, and scans each piece for a crowded start tag before the parser sees
 // it, so that such a tag stops the parse before libxml2 spends minutes on it.
+// With a digest, every byte read from the device goes into it as well.
 class ScannedSource
 {
 public:
     enum class Stop { None, CrowdedTag, TooLarge, ReadFailed };
 
-    explicit ScannedSource(QIODevice &device)
+    explicit ScannedSource(QIODevice &device, StreamDigest *digest = nullptr)
         : m_device(device)
+        , m_digest(digest)
     { }
     Q_DISABLE_COPY_MOVE(ScannedSource)
 
@@ -53,7 +56,28 @@ public:
     int crowdedLine() const { return m_crowdedLine; }
     bool insideAttributeValue() const { return m_scanner.insideAttributeValue(); }
 
+    // Reads what the parser left of the device, so that the digest covers
+    // the whole file; false when reading fails.
+    bool readRest()
+    {
+        if (!m_digest)
+            return true;
+        for (;;) {
+            const QByteArray piece = readDevice(1024 * 1024);
+            if (piece.isEmpty())
+                return m_device.atEnd();
+        }
+    }
+
 private:
+    QByteArray readDevice(qint64 length)
+    {
+        QByteArray piece = m_device.read(length);
+        if (m_digest)
+            m_digest->add(piece);
+        return piece;
+    }
+
     int readPiece(char *buffer, int length)
     {
         if (m_stop != Stop::None)
@@ -72,6 +96,8 @@ private:
             count = m_device.read(buffer, length);
             if (count < 0)
                 return fail(Stop::ReadFailed);
+            if (m_digest)
+                m_digest->add(QByteArrayView(buffer, count));
         }
         m_total += count;
         if (m_total > kMaxDocumentBytes)
@@ -91,7 +117,7 @@ private:
     {
         m_started = true;
         while (m_head.size() < ScanEncoding::kHeadBytes) {
-            const QByteArray piece = m_device.read(ScanEncoding::kHeadBytes - m_head.size());
+            const QByteArray piece = readDevice(ScanEncoding::kHeadBytes - m_head.size());
             if (piece.isEmpty())
                 break;
             m_head += piece;
@@ -105,7 +131,7 @@ private:
         // alone.
         m_whole = m_head;
         for (;;) {
-            const QByteArray piece = m_device.read(1024 * 1024);
+            const QByteArray piece = readDevice(1024 * 1024);
             if (piece.isEmpty())
                 break;
             m_whole += piece;
@@ -129,6 +155,7 @@ private:
     }
 
     QIODevice &m_device;
+    StreamDigest *m_digest = nullptr;
     bool m_started = false;
     QByteArray m_head;
     QByteArray m_whole;
@@ -139,22 +166,6 @@ private:
     int m_crowdedLine = 0;
     Stop m_stop = Stop::None;
 };
-
-bool isXmlBlank(xmlChar c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool isBlankText(const xmlNode *node)
-{
-    if (node->type != XML_TEXT_NODE)
-        return false;
-    for (const xmlChar *c = node->content; c && *c; ++c) {
-        if (!isXmlBlank(*c))
-            return false;
-    }
-    return true;
-}
 
 // The longest text a product may hold: libxml2's own limit for one text,
 // which its parser applies to attribute values but not to every text. A
@@ -167,34 +178,24 @@ bool isOversized(const xmlChar *content)
         && strnlen(reinterpret_cast<const char *>(content), MaxTextBytes + 1) > MaxTextBytes;
 }
 
-// Removes every whitespace-only text node below the root, in one walk over
-// the tree, and returns the element of the first text found to be longer
-// than MaxTextBytes (null when there is none). CDATA sections are kept whatever
-// they hold, and whitespace inside text that has other characters stays.
-// Entity references are not entered: their children belong to the entity
-// declaration.
-const xmlNode *dropBlankTextAndFindOversized(xmlDoc *document)
+// The element of the first text, comment or instruction below the root
+// longer than MaxTextBytes, or null when there is none. Entity references
+// are not entered: their children belong to the entity declaration.
+const xmlNode *findOversizedText(const xmlDoc *document)
 {
-    std::vector<xmlNode *> pending;
-    for (xmlNode *node = document->children; node; node = node->next) {
+    std::vector<const xmlNode *> pending;
+    for (const xmlNode *node = document->children; node; node = node->next) {
         if (node->type == XML_ELEMENT_NODE)
             pending.push_back(node);
     }
     while (!pending.empty()) {
-        xmlNode *element = pending.back();
+        const xmlNode *element = pending.back();
         pending.pop_back();
-        xmlNode *child = element->children;
-        while (child) {
-            xmlNode *next = child->next;
-            if (isBlankText(child)) {
-                xmlUnlinkNode(child);
-                xmlFreeNode(child);
-            } else if (child->type == XML_ELEMENT_NODE) {
+        for (const xmlNode *child = element->children; child; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE)
                 pending.push_back(child);
-            } else if (isOversized(child->content)) {
+            else if (isOversized(child->content))
                 return child->parent;
-            }
-            child = next;
         }
     }
     return nullptr;
@@ -225,14 +226,15 @@ AppError oversizedTextError(const QString &element, int line, QIODevice &source)
 }
 
 // Parses a whole product from the device under the rules every product file
-// is read by (see newProductParser and StartTagScanner), whitespace-only
-// text dropped. Throws AppError with the reason, the line and its start.
-XmlDocPtr parseProduct(QIODevice &source, const QString &sourceName)
+// is read by (see parseProductStream and StartTagScanner), whitespace-only
+// text dropped as it is parsed. Throws AppError with the reason, the line and its start.
+// With a digest, every byte of the device goes into it.
+XmlDocPtr parseProduct(QIODevice &source, const QString &sourceName, StreamDigest *digest = nullptr)
 {
-    ScannedSource scanned(source);
+    ScannedSource scanned(source, digest);
     ParseProblem problem;
-    XmlDocPtr parsed = parseProductStream(
-        &ScannedSource::read, &scanned, QFile::encodeName(sourceName).constData(), problem);
+    XmlDocPtr parsed = parseProductStream(&ScannedSource::read, &scanned,
+        QFile::encodeName(sourceName).constData(), problem, BlankText::Drop);
 
     switch (scanned.stop()) {
     case ScannedSource::Stop::CrowdedTag: {
@@ -269,9 +271,13 @@ XmlDocPtr parseProduct(QIODevice &source, const QString &sourceName)
                            .arg(excerptOf(source, problem.line)));
     }
 
-    if (const xmlNode *oversized = dropBlankTextAndFindOversized(parsed.get())) {
+    if (const xmlNode *oversized = findOversizedText(parsed.get())) {
         const long line = xmlGetLineNo(oversized);
         throw oversizedTextError(fromXml(oversized->name), int(line), source);
+    }
+    if (!scanned.readRest()) {
+        throw AppError(QStringLiteral("Nie można odczytać pliku \"%1\": %2")
+                           .arg(absolutePath(sourceName), source.errorString()));
     }
     return parsed;
 }
@@ -292,7 +298,7 @@ bool readsBack(const QByteArray &bytes)
 
 } // namespace
 
-void ProductDocument::load(const QString &path)
+void ProductDocument::load(const QString &path, FileStamp *stamp)
 {
     close();
     // The file is opened here, so that a pipe, a device or a file over the
@@ -300,7 +306,23 @@ void ProductDocument::load(const QString &path)
     // it in pieces as it parses.
     QFile file;
     openRegularFile(file, path, kMaxDocumentBytes);
-    m_document = std::shared_ptr<_xmlDoc>(parseProduct(file, path).release(), XmlDocDeleter());
+    if (!stamp) {
+        m_document = std::shared_ptr<_xmlDoc>(parseProduct(file, path).release(), XmlDocDeleter());
+        return;
+    }
+    // The stamp is of the very bytes parsed, hashed beside the parse; the
+    // time is taken before they are read, so that a write while they are
+    // read shows as a later time.
+    const qint64 modifiedMs = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+    StreamDigest digest;
+    XmlDocPtr parsed = parseProduct(file, path, &digest);
+    FileStamp read;
+    read.sha256 = digest.finish();
+    read.exists = true;
+    read.size = digest.size();
+    read.modifiedMs = modifiedMs;
+    m_document = std::shared_ptr<_xmlDoc>(parsed.release(), XmlDocDeleter());
+    *stamp = read;
 }
 
 void ProductDocument::loadFromBytes(const QByteArray &bytes, const QString &sourceName)

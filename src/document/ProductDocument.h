@@ -11,6 +11,8 @@
 
 namespace etikora {
 
+struct FileStamp;
+
 // The product document: at most one parsed XML document, read and written
 // whole. Parsing never touches the network, loads no DTD or external entity
 // and substitutes no entities; whitespace-only text is dropped.
@@ -24,7 +26,9 @@ public:
     // document is open and AppError is thrown with the parser's reason, a
     // line break, "Line: " and the line number, a line break, and at most the
     // first 40 characters of that source line, which is read again only then.
-    void load(const QString &path);
+    // With stamp, the file's stamp as read is put there: the digest of the
+    // bytes parsed, computed beside the parse instead of reading it again.
+    void load(const QString &path, FileStamp *stamp = nullptr);
     // Parses bytes instead of a file (same rules and errors).
     void loadFromBytes(const QByteArray &bytes, const QString &sourceName);
 

@@ -7,16 +7,45 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace etikora {
 
 namespace {
 
+struct XmlParserCtxtDeleter
+{
+    void operator()(xmlParserCtxt *context) const { xmlFreeParserCtxt(context); }
+};
+
+using XmlParserCtxtPtr = std::unique_ptr<xmlParserCtxt, XmlParserCtxtDeleter>;
+
+// What the parser's callbacks share through the context's private pointer.
+struct ParserState
+{
+    explicit ParserState(ParseProblem &record)
+        : problem(record)
+    { }
+
+    ParseProblem &problem;
+    // Blank text held back until it is known whether other characters
+    // follow in the same text (then it is handed on) or not (then it is
+    // dropped).
+    std::string heldBlank;
+};
+
+ParserState *stateOf(void *userData)
+{
+    auto *context = static_cast<xmlParserCtxt *>(userData);
+    return context ? static_cast<ParserState *>(context->_private) : nullptr;
+}
+
 // Runs inside libxml2, so it must not throw: it only copies what it needs.
 void collectParseProblem(void *userData, xmlErrorPtr error)
 {
     auto *context = static_cast<xmlParserCtxt *>(userData);
-    auto *problem = context ? static_cast<ParseProblem *>(context->_private) : nullptr;
+    ParserState *state = stateOf(userData);
+    ParseProblem *problem = state ? &state->problem : nullptr;
     if (!problem || !error || error->level < XML_ERR_ERROR)
         return;
     if (error->message && std::strstr(error->message, "huge text node") && context->node
@@ -42,7 +71,7 @@ void collectParseProblem(void *userData, xmlErrorPtr error)
 // read, and an external one names a file or address outside the product.
 void stopAtEntityDeclaration(xmlParserCtxt *context, const xmlChar *name)
 {
-    auto *problem = static_cast<ParseProblem *>(context->_private);
+    ParseProblem *problem = &stateOf(context)->problem;
     if (problem && !(problem->found && problem->fatal)) {
         problem->found = true;
         problem->fatal = true;
@@ -67,38 +96,138 @@ void refuseUnparsedEntityDeclaration(
     stopAtEntityDeclaration(static_cast<xmlParserCtxt *>(userData), name);
 }
 
-} // namespace
+bool isBlank(const xmlChar *characters, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        const xmlChar c = characters[i];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
 
-XmlParserCtxtPtr newProductParser(ParseProblem &problem)
+// Text below the root arrives here, in one piece or several. A blank piece
+// that would begin a text node is held back; the next piece of the same
+// text hands it on, and anything else (an element starting or ending, a
+// comment, a processing instruction, a CDATA section) drops it.
+void filterCharacters(void *userData, const xmlChar *characters, int length)
+{
+    auto *context = static_cast<xmlParserCtxt *>(userData);
+    ParserState *state = stateOf(userData);
+    const xmlNode *parent = context->node;
+    const bool continuesText = parent && parent->last && parent->last->type == XML_TEXT_NODE;
+    // Blank text longer than libxml2 takes in one node is handed on, so that
+    // it is refused as such text always was.
+    if (parent && !continuesText && isBlank(characters, length)
+        && state->heldBlank.size() + size_t(length) <= XML_MAX_TEXT_LENGTH) {
+        state->heldBlank.append(reinterpret_cast<const char *>(characters), size_t(length));
+        return;
+    }
+    if (!state->heldBlank.empty()) {
+        const std::string held = std::move(state->heldBlank);
+        state->heldBlank.clear();
+        xmlSAX2Characters(
+            userData, reinterpret_cast<const xmlChar *>(held.data()), int(held.size()));
+    }
+    xmlSAX2Characters(userData, characters, length);
+}
+
+void dropHeldBlank(void *userData)
+{
+    stateOf(userData)->heldBlank.clear();
+}
+
+void filterStartElement(void *userData, const xmlChar *localName, const xmlChar *prefix,
+    const xmlChar *uri, int namespaceCount, const xmlChar **namespaces, int attributeCount,
+    int defaultedCount, const xmlChar **attributes)
+{
+    dropHeldBlank(userData);
+    xmlSAX2StartElementNs(userData, localName, prefix, uri, namespaceCount, namespaces,
+        attributeCount, defaultedCount, attributes);
+}
+
+void filterEndElement(
+    void *userData, const xmlChar *localName, const xmlChar *prefix, const xmlChar *uri)
+{
+    dropHeldBlank(userData);
+    xmlSAX2EndElementNs(userData, localName, prefix, uri);
+}
+
+void filterComment(void *userData, const xmlChar *value)
+{
+    dropHeldBlank(userData);
+    xmlSAX2Comment(userData, value);
+}
+
+void filterProcessingInstruction(void *userData, const xmlChar *target, const xmlChar *data)
+{
+    dropHeldBlank(userData);
+    xmlSAX2ProcessingInstruction(userData, target, data);
+}
+
+void filterCdataBlock(void *userData, const xmlChar *value, int length)
+{
+    dropHeldBlank(userData);
+    xmlSAX2CDataBlock(userData, value, length);
+}
+
+void filterReference(void *userData, const xmlChar *name)
+{
+    dropHeldBlank(userData);
+    xmlSAX2Reference(userData, name);
+}
+
+// A parser context for product files: its own error handler records the
+// first problem in the state's record, and the first entity declaration ends
+// the parse. The state must outlive the context. Use it with
+// kProductParseOptions. Throws AppError when libxml2 has no memory for it.
+XmlParserCtxtPtr newProductParser(ParserState &state, BlankText blankText)
 {
     xmlInitParser();
     XmlParserCtxtPtr context(xmlNewParserCtxt());
     if (!context || !context->sax)
         throw AppError(QStringLiteral("Brak pamięci na wczytanie dokumentu XML"));
 
-    // The handler belongs to this context alone; libxml2 passes the context
-    // back as user data, and the problem record hangs off it.
-    context->_private = &problem;
-    context->sax->serror = collectParseProblem;
-    context->sax->entityDecl = refuseEntityDeclaration;
-    context->sax->unparsedEntityDecl = refuseUnparsedEntityDeclaration;
+    // The handlers belong to this context alone; libxml2 passes the context
+    // back as user data, and the state hangs off it.
+    context->_private = &state;
+    xmlSAXHandler *sax = context->sax;
+    sax->serror = collectParseProblem;
+    sax->entityDecl = refuseEntityDeclaration;
+    sax->unparsedEntityDecl = refuseUnparsedEntityDeclaration;
+    if (blankText == BlankText::Drop) {
+        // Both text callbacks are the same function, so libxml2 hands all
+        // text to it without guessing which whitespace is ignorable.
+        sax->characters = filterCharacters;
+        sax->ignorableWhitespace = filterCharacters;
+        sax->startElementNs = filterStartElement;
+        sax->endElementNs = filterEndElement;
+        sax->comment = filterComment;
+        sax->processingInstruction = filterProcessingInstruction;
+        sax->cdataBlock = filterCdataBlock;
+        sax->reference = filterReference;
+    }
     return context;
 }
+
+} // namespace
 
 XmlDocPtr parseProductBytes(QByteArrayView bytes, const char *url, ParseProblem &problem)
 {
     if (bytes.size() > INT_MAX)
         throw AppError(QStringLiteral("Dokument XML jest za duży, by go wczytać"));
-    const XmlParserCtxtPtr context = newProductParser(problem);
+    ParserState state(problem);
+    const XmlParserCtxtPtr context = newProductParser(state, BlankText::Keep);
     const QuietGlobalXmlErrors quiet;
     return XmlDocPtr(xmlCtxtReadMemory(
         context.get(), bytes.constData(), int(bytes.size()), url, nullptr, kProductParseOptions));
 }
 
 XmlDocPtr parseProductStream(int (*read)(void *source, char *buffer, int length), void *source,
-    const char *url, ParseProblem &problem)
+    const char *url, ParseProblem &problem, BlankText blankText)
 {
-    const XmlParserCtxtPtr context = newProductParser(problem);
+    ParserState state(problem);
+    const XmlParserCtxtPtr context = newProductParser(state, blankText);
     const QuietGlobalXmlErrors quiet;
     return XmlDocPtr(
         xmlCtxtReadIO(context.get(), read, nullptr, source, url, nullptr, kProductParseOptions));

@@ -14,7 +14,7 @@ namespace etikora {
 // Safe parsing: nothing is fetched over the network, no DTD is loaded or
 // applied and entities are not substituted, so a product file can neither
 // reach outside itself nor grow without bound; entity declarations are
-// refused outright by the parser newProductParser sets up. Big line numbers
+// refused outright by the product parser. Big line numbers
 // keep error and node lines right past line 65535.
 inline constexpr int kProductParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
 
@@ -34,18 +34,15 @@ struct ParseProblem
     int oversizedTextLine = 0;
 };
 
-struct XmlParserCtxtDeleter
-{
-    void operator()(xmlParserCtxt *context) const { xmlFreeParserCtxt(context); }
-};
+// Whether text made only of spaces, tabs and line breaks below the root
+// becomes nodes of the tree. Dropped, such a text is never made into a node;
+// text with other characters keeps its whitespace, and CDATA sections are
+// kept whatever they hold.
+enum class BlankText { Keep, Drop };
 
-using XmlParserCtxtPtr = std::unique_ptr<xmlParserCtxt, XmlParserCtxtDeleter>;
-
-// A parser context for product files: its own error handler records the first
-// problem in `problem`, which must outlive the context, and the first entity
-// declaration ends the parse. Use it with kProductParseOptions. Throws
-// AppError when libxml2 has no memory for it.
-XmlParserCtxtPtr newProductParser(ParseProblem &problem);
+// The product rules: the parser's own error handler records the first
+// problem in `problem`, and the first entity declaration ends the parse.
+// Both throw AppError when libxml2 has no memory for a parser.
 
 // Parses bytes (at most INT_MAX of them) under the product rules.
 XmlDocPtr parseProductBytes(QByteArrayView bytes, const char *url, ParseProblem &problem);
@@ -55,6 +52,6 @@ XmlDocPtr parseProductBytes(QByteArrayView bytes, const char *url, ParseProblem 
 // never held in memory. `read` fills at most `length` bytes and returns how
 // many it wrote, 0 at the end, or -1 to stop the parse.
 XmlDocPtr parseProductStream(int (*read)(void *source, char *buffer, int length), void *source,
-    const char *url, ParseProblem &problem);
+    const char *url, ParseProblem &problem, BlankText blankText = BlankText::Keep);
 
 } // namespace etikora

@@ -93,12 +93,11 @@ bool ProductSession::restore(
         const QString previousName = m_fileName;
         m_fileName = fileName;
         try {
-            adopt(std::move(loaded), fileName);
+            adopt(std::move(loaded), fileName, stamp);
         } catch (...) {
             m_fileName = previousName;
             throw;
         }
-        m_fileStamp = stamp;
         setModified(true);
     });
 }
@@ -132,12 +131,17 @@ bool ProductSession::saveAs(const QString &path)
 
 void ProductSession::load(const QString &path)
 {
+    // A product from a file remembers the file as read; a new one has none.
+    const bool fromFile
+        = QDir::isAbsolutePath(m_fileName) && QFileInfo(path) == QFileInfo(m_fileName);
     ProductDocument loaded;
-    loaded.load(path);
-    adopt(std::move(loaded), path);
+    FileStamp stamp;
+    loaded.load(path, fromFile ? &stamp : nullptr);
+    adopt(std::move(loaded), path, stamp);
 }
 
-void ProductSession::adopt(ProductDocument &&loaded, const QString &sourceName)
+void ProductSession::adopt(
+    ProductDocument &&loaded, const QString &sourceName, const FileStamp &stamp)
 {
     const XmlNode root = loaded.documentElement();
     // The outline is gathered once: for the check and for the outline.
@@ -147,10 +151,7 @@ void ProductSession::adopt(ProductDocument &&loaded, const QString &sourceName)
                            .arg(QDir::toNativeSeparators(sourceName)));
     }
     m_document = std::move(loaded);
-    // A product from a file remembers the file as read; a new one has none.
-    m_fileStamp = QDir::isAbsolutePath(m_fileName) && QFileInfo(sourceName) == QFileInfo(m_fileName)
-        ? FileStamp::of(m_fileName)
-        : FileStamp();
+    m_fileStamp = stamp;
     if (m_readOnly) {
         m_readOnly = false;
         Q_EMIT readOnlyChanged(false);

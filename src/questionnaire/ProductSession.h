@@ -138,8 +138,9 @@ private:
     // only when it loads. Throws what went wrong.
     void load(const QString &path);
     // Makes the loaded document the open product; sourceName names it in
-    // the error for a document without groups.
-    void adopt(ProductDocument &&loaded, const QString &sourceName);
+    // the error for a document without groups, and stamp is the product's
+    // file as the document was read from it (null for none).
+    void adopt(ProductDocument &&loaded, const QString &sourceName, const FileStamp &stamp);
     template <typename Work> bool attempt(Work &&work);
     void setFileName(const QString &fileName);
     void setModified(bool modified);

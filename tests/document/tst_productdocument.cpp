@@ -2,6 +2,7 @@
 // what a load keeps.
 
 #include "base/AppError.h"
+#include "document/FileStamp.h"
 #include "document/ProductDocument.h"
 #include "document/StartTagScan.h"
 #include "document/support/DocumentTestSupport.h"
@@ -40,6 +41,11 @@ private Q_SLOTS:
     void hostileFileIsRefusedWithoutReachingOut();
     void doctypeNamingAFileOrAddressIsNeverRead();
     void twoHundredMegabyteProductLoads();
+    void blankTextIsDroppedAsItIsParsed_data();
+    void blankTextIsDroppedAsItIsParsed();
+    void loadStampsTheBytesItParsed_data();
+    void loadStampsTheBytesItParsed();
+    void failedLoadGivesNoStamp();
     void roundTripKeepsEveryNode();
     void remarkElementIsCreatedOnceAndSaved();
     void withdrawnAnswerIsSavedAsEmptyAttribute();
@@ -268,6 +274,10 @@ void ProductDocumentTest::hostileFileIsRefusedWithoutReachingOut_data()
         << QByteArray("<Produkt><Group><Text>") + QByteArray(200 * 1024 * 1024, 'a')
             + QByteArray("</Text></Group></Produkt>")
         << QStringLiteral("„Text” zawiera tekst dłuższy niż 10000000 bajtów");
+    QTest::newRow("20 MB of blanks in one text")
+        << QByteArray("<Produkt><Group><Text>") + QByteArray(20 * 1024 * 1024, ' ')
+            + QByteArray("</Text></Group></Produkt>")
+        << QStringLiteral("„Text” zawiera tekst dłuższy niż 10000000 bajtów");
     QTest::newRow("200 MB in one attribute")
         << QByteArray("<Produkt><Group InfoValue=\"") + QByteArray(200 * 1024 * 1024, 'a')
             + QByteArray("\"><Text>Grupa</Text></Group></Produkt>")
@@ -361,6 +371,111 @@ void ProductDocumentTest::twoHundredMegabyteProductLoads()
     XmlNode group = document.documentElement().child(0);
     QCOMPARE(group.childCount(), Questions + 1);
     QCOMPARE(::nodeText(group.child(Questions)), QString(950, QLatin1Char('p')));
+}
+
+void ProductDocumentTest::blankTextIsDroppedAsItIsParsed_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+
+    const QByteArray spaces(5000, ' ');
+    QTest::newRow("indented elements") << QByteArray("<R>\n  <A>x</A>\n\t<B/>\r\n</R>");
+    QTest::newRow("blank around a comment and an instruction")
+        << QByteArray("<R>  <!-- c -->\n <?pi dane?>  <A> </A></R>");
+    QTest::newRow("blank between text and a comment")
+        << QByteArray("<R><A>x  <!-- c -->  </A></R>");
+    QTest::newRow("blank beside CDATA") << QByteArray("<R> <![CDATA[  ]]> <A/> </R>");
+    QTest::newRow("character references")
+        << QByteArray("<R><A> &#32; </A><B> &amp; </B><C>&#10;x</C></R>");
+    // libxml2 hands long text over in pieces: blank pieces come first here.
+    QTest::newRow("long blank run, then a letter")
+        << QByteArray("<R><A>" + spaces + "x" + spaces + "</A></R>");
+    QTest::newRow("long blank run alone")
+        << QByteArray("<R><A>" + spaces + "</A>" + spaces + "</R>");
+    QTest::newRow("mixed content") << QByteArray("<R><D>a <i>b</i> <i>c</i> d</D></R>");
+}
+
+// The rule the parse must keep, applied to a tree libxml2 made with every
+// text: each whitespace-only text node below the root goes.
+static void dropBlankTextNodes(xmlNode *element)
+{
+    xmlNode *child = element->children;
+    while (child) {
+        xmlNode *next = child->next;
+        if (child->type == XML_ELEMENT_NODE) {
+            dropBlankTextNodes(child);
+        } else if (child->type == XML_TEXT_NODE
+            && QByteArray(reinterpret_cast<const char *>(child->content)).trimmed().isEmpty()) {
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        }
+        child = next;
+    }
+}
+
+void ProductDocumentTest::blankTextIsDroppedAsItIsParsed()
+{
+    QFETCH(QByteArray, xml);
+    xmlDoc *reference
+        = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    QVERIFY(reference);
+    dropBlankTextNodes(xmlDocGetRootElement(reference));
+    QStringList expected;
+    describe(xmlDocGetRootElement(reference), 0, expected);
+    xmlFreeDoc(reference);
+
+    ProductDocument document;
+    document.loadFromBytes(xml, QStringLiteral("produkt.etk"));
+    QStringList parsed;
+    describe(document.documentElement().raw(), 0, parsed);
+    QCOMPARE(parsed, expected);
+}
+
+void ProductDocumentTest::loadStampsTheBytesItParsed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("UTF-8") << QByteArray(SmallProduct);
+    QStringEncoder toUtf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("UTF-16, read whole before parsing") << QByteArray(toUtf16(
+        QString::fromUtf8(SmallProduct).replace(QLatin1String("UTF-8"), QLatin1String("UTF-16"))));
+    QTest::newRow("comment and blank lines after the root")
+        << QByteArray(SmallProduct) + "\n<!-- koniec -->\n\n\n";
+    // More than the digest holds unhashed at once, so reading waits for it.
+    const QByteArray question
+        = "<Question Answer=\"\"><Text>" + QByteArray(1000, 'q') + "</Text></Question>\n";
+    QByteArray large = "<Produkt><Group><Text>Grupa</Text>\n";
+    for (int i = 0; i < 20 * 1000; ++i)
+        large += question;
+    large += "</Group></Produkt>";
+    QTest::newRow("20 MB") << large;
+}
+
+void ProductDocumentTest::loadStampsTheBytesItParsed()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("produkt.etk"));
+    QVERIFY(writeBytes(path, bytes));
+
+    ProductDocument document;
+    FileStamp stamp;
+    document.load(path, &stamp);
+    QVERIFY(document.isOpen());
+    QVERIFY(!stamp.isNull());
+    QCOMPARE(stamp, FileStamp::of(path));
+    QCOMPARE(stamp.size, bytes.size());
+}
+
+void ProductDocumentTest::failedLoadGivesNoStamp()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zepsuty.etk"));
+    QVERIFY(writeBytes(path, "<Produkt><Group></Produkt>"));
+
+    ProductDocument document;
+    FileStamp stamp;
+    QVERIFY_THROWS_EXCEPTION(AppError, document.load(path, &stamp));
+    QVERIFY(stamp.isNull());
 }
 
 void ProductDocumentTest::roundTripKeepsEveryNode()
