@@ -165,7 +165,9 @@ ScreenTimes measureAnswersOnScreen(const QString &executable, const QString &pro
         times.problem = QStringLiteral("cannot copy the product");
         return times;
     }
-    ProbedApplication app(executable, { copy });
+    // Ended without saving, it leaves a recovery copy of the product, in a
+    // data folder of this run's own.
+    ProbedApplication app(executable, { copy }, QDir(folder).filePath(QStringLiteral("data")));
     if (!app.waitFor("ready", 600000) || !select(app, targets.front())) {
         times.problem = QStringLiteral("the application did not show the product: ") + app.errors();
         return times;

@@ -34,7 +34,7 @@ int noteError(::Display *, XErrorEvent *event)
 
 } // namespace
 
-struct ScreenWatch::Display
+struct ScreenWatch::Connection
 {
     ::Display *x = nullptr;
     QString problem;
@@ -100,40 +100,40 @@ struct ScreenWatch::Display
 };
 
 ScreenWatch::ScreenWatch()
-    : m_display(std::make_unique<Display>())
+    : m_connection(std::make_unique<Connection>())
 {
     XSetErrorHandler(noteError);
-    m_display->x = XOpenDisplay(nullptr);
+    m_connection->x = XOpenDisplay(nullptr);
     int event = 0;
     int error = 0;
     int major = 0;
     int minor = 0;
-    if (!m_display->x)
-        m_display->problem = QStringLiteral("no X display");
-    else if (!XShmQueryExtension(m_display->x))
-        m_display->problem = QStringLiteral("the X display has no MIT-SHM");
-    else if (!XTestQueryExtension(m_display->x, &event, &error, &major, &minor))
-        m_display->problem = QStringLiteral("the X display has no XTest");
+    if (!m_connection->x)
+        m_connection->problem = QStringLiteral("no X display");
+    else if (!XShmQueryExtension(m_connection->x))
+        m_connection->problem = QStringLiteral("the X display has no MIT-SHM");
+    else if (!XTestQueryExtension(m_connection->x, &event, &error, &major, &minor))
+        m_connection->problem = QStringLiteral("the X display has no XTest");
 }
 
 ScreenWatch::~ScreenWatch()
 {
-    if (!m_display->x)
+    if (!m_connection->x)
         return;
-    m_display->release();
-    XCloseDisplay(m_display->x);
+    m_connection->release();
+    XCloseDisplay(m_connection->x);
 }
 
 QString ScreenWatch::problem() const
 {
-    return m_display->problem;
+    return m_connection->problem;
 }
 
 unsigned long ScreenWatch::findWindow(qint64 pid, const QSize &minSize) const
 {
     Window best = 0;
     qint64 bestArea = 0;
-    for (const auto &[window, rect] : m_display->windowsOf(pid)) {
+    for (const auto &[window, rect] : m_connection->windowsOf(pid)) {
         const qint64 area = qint64(rect.width()) * rect.height();
         if (rect.width() >= minSize.width() && rect.height() >= minSize.height()
             && area > bestArea) {
@@ -147,7 +147,7 @@ unsigned long ScreenWatch::findWindow(qint64 pid, const QSize &minSize) const
 QRect ScreenWatch::windowRect(unsigned long window) const
 {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(m_display->x, window, &attributes))
+    if (!XGetWindowAttributes(m_connection->x, window, &attributes))
         return {};
     return QRect(attributes.x, attributes.y, attributes.width, attributes.height);
 }
@@ -156,7 +156,7 @@ QList<QRect> ScreenWatch::coveringWindows(qint64 pid, unsigned long window) cons
 {
     const QRect place = windowRect(window);
     QList<QRect> covering;
-    for (const auto &[other, rect] : m_display->windowsOf(pid)) {
+    for (const auto &[other, rect] : m_connection->windowsOf(pid)) {
         if (other != window && rect.intersects(place))
             covering << rect.intersected(place).translated(-place.topLeft());
     }
@@ -165,7 +165,7 @@ QList<QRect> ScreenWatch::coveringWindows(qint64 pid, unsigned long window) cons
 
 bool ScreenWatch::watch(unsigned long window, const QRect &area, const QList<QRect> &masked)
 {
-    Display &d = *m_display;
+    Connection &d = *m_connection;
     d.release();
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(d.x, window, &attributes))
@@ -194,7 +194,7 @@ bool ScreenWatch::watch(unsigned long window, const QRect &area, const QList<QRe
 
 bool ScreenWatch::look()
 {
-    Display &d = *m_display;
+    Connection &d = *m_connection;
     lastError = 0;
     if (!d.image || !XShmGetImage(d.x, d.window, d.image, d.area.x(), d.area.y(), AllPlanes)
         || lastError != 0)
@@ -229,7 +229,7 @@ bool ScreenWatch::look()
 
 void ScreenWatch::focus()
 {
-    Display &d = *m_display;
+    Connection &d = *m_connection;
     XRaiseWindow(d.x, d.window);
     XSetInputFocus(d.x, d.window, RevertToParent, CurrentTime);
     XSync(d.x, False);
@@ -237,7 +237,7 @@ void ScreenWatch::focus()
 
 void ScreenWatch::pressControlShift(char letter)
 {
-    ::Display *x = m_display->x;
+    ::Display *x = m_connection->x;
     const KeyCode control = XKeysymToKeycode(x, XK_Control_L);
     const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
     const KeyCode key = XKeysymToKeycode(x, XStringToKeysym(std::string(1, letter).c_str()));

@@ -46,8 +46,8 @@ public:
     void pressControlShift(char letter);
 
 private:
-    struct Display;
-    std::unique_ptr<Display> m_display;
+    struct Connection;
+    std::unique_ptr<Connection> m_connection;
 };
 
 } // namespace etikora

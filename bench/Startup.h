@@ -33,10 +33,15 @@ struct StartupResult
 class ProbedApplication
 {
 public:
-    explicit ProbedApplication(const QString &executable, const QStringList &arguments = {})
+    // dataHome, when given, is the process's data folder (XDG_DATA_HOME),
+    // for a run that leaves recovery copies no later start should find.
+    explicit ProbedApplication(const QString &executable, const QStringList &arguments = {},
+        const QString &dataHome = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ETIKORA_STARTUP_PROBE"), QStringLiteral("1"));
+        if (!dataHome.isEmpty())
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setStandardErrorFile(QProcess::nullDevice());

@@ -614,7 +614,9 @@ void printPreamble(const QString &loadBefore)
         "place, reported from a script world of the program's own, in Etikora and in the floor "
         "alike. The answer is the TAK action (Ctrl+Shift+T) triggered on a question without a "
         "remark, timed until the next item's page is painted; times are medians of 15 answers. "
-        "Ratios are the targets; absolute times depend on the machine and its load. PSS splits "
+        "The targets for what a person waits for are read off the screen instead, with real "
+        "key presses (see below). Ratios are the targets; absolute times depend on the machine and "
+        "its load. PSS splits "
         "the pages of shared libraries among every process that maps them, the benchmark's own "
         "included, so between programs the private anonymous memory (Pss_Anon) compares "
         "better."));
