@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <functional>
 
@@ -26,7 +28,7 @@ constexpr qint64 kLookNs = 1000000;
 void sleepUntil(qint64 ns)
 {
     timespec until { time_t(ns / 1000000000), long(ns % 1000000000) };
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) { }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) { }
 }
 
 // Looks at the watched region until it has settled and ready() has said
