@@ -118,28 +118,58 @@ void runFloors(int size, const QStringList &pages, const QString &folder)
         waits.ratioSetHtml.values[size] = answer / setHtml;
 }
 
+void addAnswersOnScreen(int size, const ScreenTimes &times)
+{
+    PersonWaits &waits = personWaits();
+    if (!times.problem.isEmpty())
+        waits.screenProblem = QStringLiteral("at %1 questions: %2").arg(size).arg(times.problem);
+    if (!times.summary.empty())
+        waits.summaryOnScreen.values[size] = median(times.summary);
+    if (times.app.empty() || times.floor.empty())
+        return;
+    waits.answerOnScreen.values[size] = median(times.app);
+    waits.floorOnScreen.values[size] = median(times.floor);
+    waits.ratioOnScreen.values[size] = median(times.app) / median(times.floor);
+}
+
 void printPersonWaits(const std::vector<int> &sizes, const StartupResult *startup)
 {
     PersonWaits &waits = personWaits();
     say(QStringLiteral("### What a person waits for, beside the engine's floor"));
     say(QString());
-    QStringList header { QStringLiteral("Answer → next page painted (ms, median)") };
+    say(QStringLiteral(
+        "The target rows are read off the screen: the application itself and the floor "
+        "program are started on the same pages, each window's page area is watched through "
+        "MIT-SHM about every millisecond, and a real key press (XTest) of Ctrl+Shift+T goes "
+        "to Etikora and to the floor in turn. A page is on screen at the last change of the "
+        "area before it stays the same for %1 ms. The rows measured inside the programs "
+        "(first frame after the page, by requestAnimationFrame) are informative.")
+            .arg(kQuietMs));
+    say(QString());
+    QStringList header { QStringLiteral("Answer → next page (ms, median)") };
     for (const int size : sizes)
         header << formatSize(size);
     header << QStringLiteral("Target") << QStringLiteral("Result");
     say(QStringLiteral("| ") + header.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
     say(QStringLiteral("|") + QStringLiteral("---|").repeated(header.size()));
-    for (const Row *line : { &waits.answerPainted, &waits.floorSwap, &waits.floorSetHtml,
+    for (const Row *line : { &waits.answerOnScreen, &waits.floorOnScreen, &waits.ratioOnScreen,
+             &waits.summaryOnScreen, &waits.answerPainted, &waits.floorSwap, &waits.floorSetHtml,
              &waits.ratioSwap, &waits.ratioSetHtml }) {
         QStringList cells { line->name };
         std::optional<bool> verdict;
         for (const int size : sizes) {
             const double value = valueAt(*line, size);
             cells << (line->isRatio ? ratioCell(value) : formatMs(value));
-            if (line == &waits.ratioSwap && value > 0)
+            if (line == &waits.ratioOnScreen && value > 0)
                 verdict = verdict.value_or(true) && value <= 1.1;
         }
-        cells << line->target << verdictText(verdict);
+        const bool target = line == &waits.answerOnScreen || line == &waits.floorOnScreen
+            || line == &waits.ratioOnScreen;
+        const bool screen = target || line == &waits.summaryOnScreen;
+        cells << (target ? line->target
+                : screen ? QString()
+                         : QStringLiteral("informative"))
+              << verdictText(verdict);
         say(QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
     }
     say(QString());
@@ -149,7 +179,7 @@ void printPersonWaits(const std::vector<int> &sizes, const StartupResult *startu
     int measured = 0;
     int worstSize = 0;
     double worst = -1;
-    for (const auto &[size, ratio] : waits.ratioSwap.values) {
+    for (const auto &[size, ratio] : waits.ratioOnScreen.values) {
         ++measured;
         met += ratio <= 1.1 ? 1 : 0;
         if (ratio > worst) {
@@ -158,15 +188,34 @@ void printPersonWaits(const std::vector<int> &sizes, const StartupResult *startu
         }
     }
     if (measured > 0)
-        say(QStringLiteral("Answer → next page painted within 1.1× the in-place floor: met at %1 "
-                           "of %2 sizes; the largest ratio is %3 at %4 questions (%5 ms against "
-                           "%6 ms).")
+        say(QStringLiteral("Answer → next page on screen within 1.1× the floor: met at %1 of %2 "
+                           "sizes; the largest ratio is %3 at %4 questions (%5 ms against %6 "
+                           "ms).")
                 .arg(met)
                 .arg(measured)
                 .arg(ratioCell(worst), formatSize(worstSize),
-                    formatMs(valueAt(waits.answerPainted, worstSize)),
-                    formatMs(valueAt(waits.floorSwap, worstSize))));
+                    formatMs(valueAt(waits.answerOnScreen, worstSize)),
+                    formatMs(valueAt(waits.floorOnScreen, worstSize))));
+    if (!waits.screenProblem.isEmpty())
+        say(QStringLiteral("Not read off the screen ") + waits.screenProblem + QLatin1Char('.'));
     say(QString());
+
+    const ScreenTimes &start = waits.startOnScreen;
+    if (!start.app.empty() && !start.floor.empty()) {
+        const double ours = warmMedian(start.app);
+        const double floor = warmMedian(start.floor);
+        const double ratio = ours / floor;
+        say(QStringLiteral("| Start, read off the screen | Etikora | Floor | Ratio | Target | "
+                           "Result |"));
+        say(QStringLiteral("|---|---|---|---|---|---|"));
+        say(QStringLiteral("| Process start → start page on screen and still (median of %1 "
+                           "warm runs each, in turn) | %2 ms | %3 ms | %4 | ≤ 1.1× | %5 |")
+                .arg(start.app.size() - 1)
+                .arg(formatMs(ours), formatMs(floor), ratioCell(ratio), verdictText(ratio <= 1.1)));
+        say(QString());
+    }
+    if (!start.problem.isEmpty())
+        say(QStringLiteral("Start not read off the screen: %1.\n").arg(start.problem));
 
     const auto mb = [](qint64 kiB) { return double(kiB) / 1024.0; };
     const double floorStart = median(waits.floorStartMs);
@@ -176,8 +225,8 @@ void printPersonWaits(const std::vector<int> &sizes, const StartupResult *startu
         floorPss.push_back(mb(memory.pssKiB));
         floorAnon.push_back(mb(memory.pssAnonKiB));
     }
-    say(QStringLiteral("| Start-up beside the floor (setHtml of the start page) | Etikora | Floor "
-                       "| Ratio |"));
+    say(QStringLiteral("| Start-up beside the floor (setHtml of the start page; informative) | "
+                       "Etikora | Floor | Ratio |"));
     say(QStringLiteral("|---|---|---|---|"));
     const auto ratioLine = [&](const QString &name, double ours, double floor,
                                const QString &unit) {

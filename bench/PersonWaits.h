@@ -2,6 +2,7 @@
 
 #include "ProcessMemory.h"
 #include "Results.h"
+#include "ScreenTiming.h"
 
 #include <QSize>
 #include <QStringList>
@@ -21,14 +22,25 @@ struct StartupResult;
 // absolute times do not.
 struct PersonWaits
 {
+    // Read off the screen: the target rows.
+    Row answerOnScreen = row(QStringLiteral("Etikora: TAK key pressed → next page on screen"),
+        QString(), Kind::Informative);
+    Row floorOnScreen = row(QStringLiteral("Floor: the same key → the same page on screen, body "
+                                           "replaced in place"),
+        QString(), Kind::Informative);
+    Row ratioOnScreen
+        = row(QStringLiteral("Etikora ÷ floor, on screen"), QStringLiteral("≤ 1.1×"), Kind::Ratio);
+    Row summaryOnScreen = row(QStringLiteral("Etikora: Podsumowanie key pressed → its first "
+                                             "screen on screen (median of 3)"),
+        QString(), Kind::Informative);
+    // Measured inside the programs: informative.
     Row answerPainted = row(
         QStringLiteral("Etikora: answer (TAK) → next page painted"), QString(), Kind::Informative);
     Row floorSwap = row(QStringLiteral("Floor: the same pages, body replaced in place"), QString(),
         Kind::Informative);
     Row floorSetHtml = row(
         QStringLiteral("Floor: the same pages, each by setHtml"), QString(), Kind::Informative);
-    Row ratioSwap
-        = row(QStringLiteral("Etikora ÷ in-place floor"), QStringLiteral("≤ 1.1×"), Kind::Ratio);
+    Row ratioSwap = row(QStringLiteral("Etikora ÷ in-place floor"), QString(), Kind::Ratio);
     Row ratioSetHtml
         = row(QStringLiteral("Etikora ÷ setHtml floor"), QStringLiteral("–"), Kind::Ratio);
 
@@ -39,7 +51,10 @@ struct PersonWaits
     // setHtml floor run.
     std::vector<double> floorStartMs;
     std::vector<TreeMemory> floorMemory;
+    // Process start → start page on screen and still, of each program.
+    ScreenTimes startOnScreen;
     QString problem;
+    QString screenProblem;
 };
 
 PersonWaits &personWaits();
@@ -50,6 +65,9 @@ QString pageHtml(HtmlView *view);
 // Runs both floors on the pages (the start page first; the files go into
 // folder) and adds their median step times at size to the rows.
 void runFloors(int size, const QStringList &pages, const QString &folder);
+
+// Adds the medians of the times read off the screen at size to the rows.
+void addAnswersOnScreen(int size, const ScreenTimes &times);
 
 void printPersonWaits(const std::vector<int> &sizes, const StartupResult *startup);
 

@@ -33,10 +33,15 @@ struct StartupResult
 class ProbedApplication
 {
 public:
-    explicit ProbedApplication(const QString &executable, const QStringList &arguments = {})
+    // dataHome, when given, is the process's data folder (XDG_DATA_HOME),
+    // for a run that leaves recovery copies no later start should find.
+    explicit ProbedApplication(const QString &executable, const QStringList &arguments = {},
+        const QString &dataHome = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ETIKORA_STARTUP_PROBE"), QStringLiteral("1"));
+        if (!dataHome.isEmpty())
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setStandardErrorFile(QProcess::nullDevice());
@@ -53,6 +58,14 @@ public:
             m_process.kill();
             m_process.waitForFinished(5000);
         }
+    }
+
+    // Ends the process without asking it, as for one that would ask to
+    // save its changes first.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
     }
 
     qint64 startNs() const { return m_startNs; }
@@ -73,15 +86,8 @@ public:
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < timeoutMs) {
-            while (m_process.canReadLine()) {
-                const QList<QByteArray> fields = m_process.readLine().trimmed().split(' ');
-                if (fields.value(0) != "probe")
-                    continue;
-                if (fields.value(1) == "error")
-                    m_errors.append(QString::fromUtf8(fields.mid(2).join(' ')));
-                if (fields.value(1) == word)
-                    return fields;
-            }
+            if (auto fields = take(word))
+                return fields;
             if (m_process.state() == QProcess::NotRunning)
                 return std::nullopt;
             m_process.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - clock.elapsed())));
@@ -89,9 +95,31 @@ public:
         return std::nullopt;
     }
 
+    // The same without waiting: the line if it has arrived already.
+    std::optional<QList<QByteArray>> poll(const QByteArray &word)
+    {
+        if (!m_process.canReadLine())
+            m_process.waitForReadyRead(0);
+        return take(word);
+    }
+
     QString errors() const { return m_errors.join(QStringLiteral("; ")); }
 
 private:
+    std::optional<QList<QByteArray>> take(const QByteArray &word)
+    {
+        while (m_process.canReadLine()) {
+            const QList<QByteArray> fields = m_process.readLine().trimmed().split(' ');
+            if (fields.value(0) != "probe")
+                continue;
+            if (fields.value(1) == "error")
+                m_errors.append(QString::fromUtf8(fields.mid(2).join(' ')));
+            if (fields.value(1) == word)
+                return fields;
+        }
+        return std::nullopt;
+    }
+
     QProcess m_process;
     qint64 m_startNs = 0;
     QStringList m_errors;

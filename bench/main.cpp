@@ -4,7 +4,8 @@
 // the application itself to time its start-up and weigh its memory, and
 // prints bench/RESULTS.md (Markdown) with the targets.
 //
-//   etikora-bench [--sizes=100,1000,10000,100000] [--no-startup] [--app=PATH]
+//   etikora-bench [--sizes=100,1000,10000,100000] [--no-startup] [--no-screen]
+//                 [--app=PATH]
 //   etikora-bench --overview   (the overview of a folder alone)
 
 #include "ArtworkTiming.h"
@@ -19,6 +20,7 @@
 #include "ProductGenerator.h"
 #include "ReportTiming.h"
 #include "Results.h"
+#include "ScreenTiming.h"
 #include "Startup.h"
 #include "ToolTiming.h"
 #include "base/MonotonicClock.h"
@@ -73,6 +75,8 @@ namespace {
 struct Bench
 {
     QString appDir;
+    QString executable; // the application, started for the times read off the screen
+    bool screen = true; // whether those are measured
     QString folder; // where the generated products are written
     std::vector<int> sizes;
     std::map<int, GeneratedProduct> products;
@@ -232,6 +236,7 @@ struct CycleTimes
     std::vector<double> painted; // TAK → the next page painted in the view
     std::vector<double> frames; // window frames composed in the same time
     QStringList pages; // the next pages as shown, for the floor
+    std::vector<OutlinePosition> answered; // the question answered before each of pages
 };
 
 // Counts the frames a window composes: whatever widget repaints, the page
@@ -323,6 +328,7 @@ CycleTimes runAnswerCycles(
             times.frames.push_back(counter.frames);
             times.painted.push_back(double(pages.lastPaintNs() - start) / 1e6);
             times.pages << pageHtml(pageView(form));
+            times.answered.push_back(targets[i]);
         }
     }
     QObject::disconnect(watch);
@@ -448,6 +454,16 @@ void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
         personWaits().answerPainted.values[size] = median(middle.painted);
         runFloors(size, QStringList { personWaits().startPage } + middle.pages,
             QStringLiteral("%1/floor-%2").arg(bench.folder).arg(size));
+        if (bench.screen) {
+            progress(QStringLiteral("answers on screen at %1 questions").arg(size));
+            std::vector<std::pair<int, int>> answered;
+            for (const OutlinePosition &position : middle.answered)
+                answered.emplace_back(position.group, position.question);
+            addAnswersOnScreen(size,
+                measureAnswersOnScreen(bench.executable, path, answered,
+                    QStringList { personWaits().startPage } + middle.pages,
+                    QStringLiteral("%1/screen-%2").arg(bench.folder).arg(size)));
+        }
 
         const auto lateTargets = answerLastTargets(form, cycles + 1);
         const int before = pages.loaded();
@@ -598,7 +614,9 @@ void printPreamble(const QString &loadBefore)
         "place, reported from a script world of the program's own, in Etikora and in the floor "
         "alike. The answer is the TAK action (Ctrl+Shift+T) triggered on a question without a "
         "remark, timed until the next item's page is painted; times are medians of 15 answers. "
-        "Ratios are the targets; absolute times depend on the machine and its load. PSS splits "
+        "The targets for what a person waits for are read off the screen instead, with real "
+        "key presses (see below). Ratios are the targets; absolute times depend on the machine and "
+        "its load. PSS splits "
         "the pages of shared libraries among every process that maps them, the benchmark's own "
         "included, so between programs the private anonymous memory (Pss_Anon) compares "
         "better."));
@@ -647,11 +665,13 @@ int main(int argc, char *argv[])
             return 0;
         } else if (argument == QLatin1String("--no-startup")) {
             startup = false;
+        } else if (argument == QLatin1String("--no-screen")) {
+            bench.screen = false;
         } else if (argument.startsWith(QLatin1String("--app="))) {
             executable = argument.mid(6);
         } else {
             say(QStringLiteral("usage: etikora-bench [--sizes=100,1000,10000,100000] "
-                               "[--no-startup] [--app=PATH]"));
+                               "[--no-startup] [--no-screen] [--app=PATH]"));
             return 2;
         }
     }
@@ -662,6 +682,10 @@ int main(int argc, char *argv[])
     // recovery copies in a data folder of the benchmark's own: none is left
     // for the user, and none left by the user is offered at a timed start.
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
+    // Their settings too: every start has the window's default place and
+    // size, whatever an earlier run or the user left.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    bench.executable = executable;
     bench.appDir = applicationFolder();
     generateProducts(bench);
 
@@ -681,6 +705,9 @@ int main(int argc, char *argv[])
     pages.waitBeyond(0);
     pages.waitPaintedBeyond(0, 5000);
     personWaits().startPage = pageHtml(pageView(form));
+    if (startup && bench.screen)
+        personWaits().startOnScreen = measureStartsOnScreen(executable, personWaits().startPage,
+            QStringLiteral("%1/screen-start").arg(bench.folder), 6);
     // A new product brings up the product layout the answers are timed in.
     mainAction(form, "newAction")->trigger();
     personWaits().viewSize = pageView(form)->size();

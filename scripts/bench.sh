@@ -2,7 +2,8 @@
 # Installs what is missing, builds Etikora and its benchmark in Release into
 # build-bench/, and runs the benchmark, which prints its table (Markdown) on
 # standard output. Without a display it runs on a virtual display under Xvfb.
-# Arguments go to the benchmark: --sizes=100,1000 --no-startup --app=PATH;
+# Arguments go to the benchmark: --sizes=100,1000 --no-startup --no-screen
+# --app=PATH;
 # --write-results also writes the benchmark's output to bench/RESULTS.md.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +28,10 @@ source "$root/scripts/engine-env.sh"
 bench=("$build_dir/app/etikora-bench")
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "No display found: running the benchmark on a virtual display (Xvfb)." >&2
-    bench=(xvfb-run -a -s "-screen 0 1280x800x24" "${bench[@]}")
+    # Wide enough that the application's window (in the middle) and the
+    # floor's (at the left) stand side by side: with no compositor, only
+    # what is not covered can be read off the screen.
+    bench=(xvfb-run -a -s "-screen 0 2560x1024x24" "${bench[@]}")
 fi
 if [[ $write_results -eq 0 ]]; then
     exec "${bench[@]}" "$@"

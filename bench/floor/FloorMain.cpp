@@ -9,15 +9,21 @@
 // that reports back.
 //
 //   etikora-bench-floor --mode=sethtml|swap --pages=FOLDER --size=WxH
+//                       [--keys] [--position=X,Y]
 //
 // It prints "probe pagepainted MS NS" once the first page is painted (MS
 // since the process started, NS on the monotonic clock), then "probe ready"
 // and waits for a line on standard input; then shows every other page in
 // turn, printing "probe step MS" for each, and "probe done" at the end.
+//
+// With --keys it is driven as a person drives Etikora: each press of
+// Ctrl+Shift+T (Etikora's TAK) in the window shows the next page, and a
+// line on standard input ends the program.
 
 #include "base/MonotonicClock.h"
 #include "base/Platform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,8 +78,9 @@ QString bodyOf(const QString &page)
 class Floor : public QObject
 {
 public:
-    Floor(bool swap, QStringList pages, const QUrl &base)
+    Floor(bool swap, bool keys, QStringList pages, const QUrl &base)
         : m_swap(swap)
+        , m_keys(keys)
         , m_pages(std::move(pages))
         , m_base(base)
         , m_input(etikora::platform::standardInput(), QSocketNotifier::Read)
@@ -84,17 +91,31 @@ public:
             [[maybe_unused]] const qint64 count
                 = etikora::platform::readStandardInput(buffer, sizeof buffer);
             m_input.setEnabled(false);
+            if (m_keys) {
+                QApplication::quit();
+                return;
+            }
             m_next = 1;
             showNext();
+        });
+        // The key reaches the program as Etikora's answer does: through a
+        // window-wide action shortcut, past the engine's own key handling.
+        m_nextPage.setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+        m_nextPage.setShortcutContext(Qt::WindowShortcut);
+        m_view.addAction(&m_nextPage);
+        connect(&m_nextPage, &QAction::triggered, this, [this] {
+            if (m_keys && m_next > 0)
+                showNext();
         });
         connect(m_view.page(), &QWebEnginePage::loadFinished, this, [this](bool) { watchPaint(); });
         connect(m_view.page(), &QWebEnginePage::titleChanged, this,
             [this](const QString &title) { onTitle(title); });
     }
 
-    void start(const QSize &size)
+    void start(const QSize &size, const QPoint &position)
     {
         m_view.resize(size);
+        m_view.move(position);
         m_view.show();
         m_view.setHtml(m_pages.value(0), m_base);
     }
@@ -115,6 +136,12 @@ private:
             report("probe pagepainted "
                 + QByteArray::number(etikora::platform::msSinceProcessStart(), 'f', 0) + ' '
                 + QByteArray::number(etikora::monotonicNs()));
+            if (m_keys) {
+                m_next = 1;
+                report("probe ready");
+                m_input.setEnabled(true);
+                return;
+            }
             // The memory is weighed while the program idles; a line on
             // standard input starts the pages.
             QTimer::singleShot(3000, this, [this] {
@@ -126,6 +153,8 @@ private:
         report("probe step "
             + QByteArray::number(double(etikora::monotonicNs() - m_stepStart) / 1e6, 'f', 3));
         ++m_next;
+        if (m_keys)
+            return;
         // The same short pause as the benchmark leaves before each answer:
         // 20 ms and a part of a frame, different each time.
         QTimer::singleShot(kPauseMs + m_next * 7 % 17, this, [this] { showNext(); });
@@ -153,9 +182,11 @@ private:
     }
 
     bool m_swap = false;
+    bool m_keys = false;
     QStringList m_pages;
     QUrl m_base;
     QWebEngineView m_view;
+    QAction m_nextPage;
     QSocketNotifier m_input;
     int m_next = 0;
     int m_token = 0;
@@ -168,21 +199,28 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     bool swap = false;
+    bool keys = false;
     QString folder;
     QSize size(900, 600);
+    QPoint position;
     for (const QString &argument : QCoreApplication::arguments().mid(1)) {
         if (argument == QLatin1String("--mode=swap"))
             swap = true;
         else if (argument == QLatin1String("--mode=sethtml"))
             swap = false;
-        else if (argument.startsWith(QLatin1String("--pages=")))
+        else if (argument == QLatin1String("--keys"))
+            keys = true;
+        else if (argument.startsWith(QLatin1String("--position="))) {
+            const QStringList parts = argument.mid(11).split(QLatin1Char(','));
+            position = QPoint(parts.value(0).toInt(), parts.value(1).toInt());
+        } else if (argument.startsWith(QLatin1String("--pages=")))
             folder = argument.mid(8);
         else if (argument.startsWith(QLatin1String("--size="))) {
             const QStringList parts = argument.mid(7).split(QLatin1Char('x'));
             size = QSize(parts.value(0).toInt(), parts.value(1).toInt());
         } else {
             std::fputs("usage: etikora-bench-floor --mode=sethtml|swap --pages=FOLDER "
-                       "--size=WxH\n",
+                       "--size=WxH [--keys] [--position=X,Y]\n",
                 stderr);
             return 2;
         }
@@ -198,7 +236,7 @@ int main(int argc, char *argv[])
         std::fputs("etikora-bench-floor: no pages found\n", stderr);
         return 1;
     }
-    Floor floor(swap, pages, QUrl::fromLocalFile(folder + QLatin1Char('/')));
-    floor.start(size);
+    Floor floor(swap, keys, pages, QUrl::fromLocalFile(folder + QLatin1Char('/')));
+    floor.start(size, position);
     return app.exec();
 }

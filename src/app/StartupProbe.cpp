@@ -105,6 +105,9 @@ private:
         if (m_waitingForOpen) {
             m_waitingForOpen = false;
             report("probe opened " + QByteArray::number(m_clock.elapsed()));
+        } else if (m_waitingForSelect) {
+            m_waitingForSelect = false;
+            report("probe selected");
         } else if (m_pagesLeft > 0) {
             --m_pagesLeft;
             showNextPage();
@@ -153,11 +156,54 @@ private:
             m_pagesLeft = m_pagesAsked;
             m_clock.start();
             showNextPage();
+        } else if (command.startsWith("select ")) {
+            select(command.mid(7).split(' '));
+        } else if (command == "area") {
+            reportArea();
         } else if (command == "quit") {
             QApplication::quit();
         } else {
             report("probe error unknown command " + command);
         }
+    }
+
+    // Groups stand at the outline's top level, their questions below.
+    void select(const QList<QByteArray> &position)
+    {
+        QTreeView *outline = m_window.findChild<QTreeView *>(QStringLiteral("outlineView"));
+        const QAbstractItemModel *model = outline ? outline->model() : nullptr;
+        const QModelIndex group
+            = model ? model->index(position.value(0).toInt(), 0) : QModelIndex();
+        const QModelIndex item
+            = group.isValid() ? model->index(position.value(1).toInt(), 0, group) : QModelIndex();
+        if (!item.isValid()) {
+            report("probe error no outline item " + position.join(' '));
+            return;
+        }
+        if (outline->currentIndex() == item) {
+            report("probe selected");
+            return;
+        }
+        m_waitingForSelect = true;
+        outline->setCurrentIndex(item);
+    }
+
+    void reportArea()
+    {
+        const QWidget *view = m_window.findChild<QWidget *>(QStringLiteral("pageView"));
+        if (!view) {
+            report("probe error no page view");
+            return;
+        }
+        // The view may stand out of the window by its frame; what is not in
+        // the window is not on screen.
+        const QRect area = QRect(view->mapTo(&m_window, QPoint(0, 0)), view->size())
+                               .intersected(m_window.rect());
+        const qreal scale = m_window.devicePixelRatioF();
+        report("probe area " + QByteArray::number(qRound(area.x() * scale)) + ' '
+            + QByteArray::number(qRound(area.y() * scale)) + ' '
+            + QByteArray::number(qRound(area.width() * scale)) + ' '
+            + QByteArray::number(qRound(area.height() * scale)));
     }
 
     // Selects the next outline item; its page is handed to the view, which
@@ -185,6 +231,7 @@ private:
     bool m_pagePainted = false;
     bool m_ready = false;
     bool m_waitingForOpen = false;
+    bool m_waitingForSelect = false;
     int m_pagesAsked = 0;
     int m_pagesLeft = 0;
 };

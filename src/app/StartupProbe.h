@@ -21,6 +21,10 @@ class MainWindow;
 //   open PATH   opens the product file as Open does ("probe opened <ms>");
 //   pages N     selects the next outline item N times, each time waiting
 //               until its page has loaded ("probe pages <N> <ms>");
+//   select G Q  selects question Q of group G in the outline and waits
+//               until its page has loaded ("probe selected");
+//   area        tells where the page view lies in the main window, in its
+//               pixels ("probe area <x> <y> <width> <height>");
 //   quit        ends the application.
 //
 // A failure is reported as "probe error <message>".
