@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
     qt6-webchannel-dev qt6-svg-dev qt6-pdf-dev qt6-qpa-plugins qt6-translations-l10n
-    libgl-dev libxml2-dev libxml2-utils libx11-dev libxext-dev libxtst-dev
+    libgl-dev libxml2-dev libxml2-utils libssl-dev libx11-dev libxext-dev libxtst-dev
     dpkg-dev desktop-file-utils shared-mime-info lintian
     xvfb xauth xdotool x11-utils imagemagick poppler-utils fonts-dejavu-core fonts-dejavu-extra
     clang libclang-rt-14-dev clang-format clang-tidy

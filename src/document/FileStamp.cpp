@@ -1,6 +1,5 @@
 #include "FileStamp.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -10,19 +9,64 @@
 #include <mutex>
 #include <thread>
 
+#include <openssl/evp.h>
+
 namespace etikora {
 
 namespace {
+
+// SHA-256 through libcrypto, which uses the processor's SHA instructions
+// where it has them: several times faster than QCryptographicHash, which
+// counts for a product of a hundred megabytes.
+class Sha256
+{
+public:
+    Sha256()
+        : m_context(EVP_MD_CTX_new())
+    {
+        m_failed = !m_context || EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) != 1;
+    }
+    ~Sha256() { EVP_MD_CTX_free(m_context); }
+    Sha256(const Sha256 &) = delete;
+    Sha256 &operator=(const Sha256 &) = delete;
+
+    void add(QByteArrayView bytes)
+    {
+        if (!m_failed && !bytes.isEmpty())
+            m_failed = EVP_DigestUpdate(m_context, bytes.data(), size_t(bytes.size())) != 1;
+    }
+
+    // Lower-case hex; empty when libcrypto failed.
+    QByteArray hexResult()
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (m_failed || EVP_DigestFinal_ex(m_context, digest, &length) != 1)
+            return QByteArray();
+        m_failed = true;
+        return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
+    }
+
+private:
+    EVP_MD_CTX *m_context = nullptr;
+    bool m_failed = false;
+};
 
 QByteArray digestOf(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return QByteArray();
-    return hash.result().toHex();
+    Sha256 hash;
+    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 count = file.read(piece.data(), piece.size());
+        if (count < 0)
+            return QByteArray();
+        if (count == 0)
+            return hash.hexResult();
+        hash.add(QByteArrayView(piece.constData(), count));
+    }
 }
 
 } // namespace
@@ -62,7 +106,7 @@ struct StreamDigest::Worker
     std::deque<QByteArray> pending;
     qsizetype pendingBytes = 0;
     bool finishing = false;
-    QCryptographicHash hash { QCryptographicHash::Sha256 };
+    Sha256 hash;
     std::thread thread;
 
     void run()
@@ -77,7 +121,7 @@ struct StreamDigest::Worker
                 piece = std::move(pending.front());
                 pending.pop_front();
             }
-            hash.addData(piece);
+            hash.add(piece);
             {
                 const std::lock_guard lock(mutex);
                 pendingBytes -= piece.size();
@@ -125,7 +169,7 @@ QByteArray StreamDigest::finish()
     }
     worker.changed.notify_all();
     worker.thread.join();
-    return worker.hash.result().toHex();
+    return worker.hash.hexResult();
 }
 
 } // namespace etikora

@@ -318,7 +318,7 @@ void ProductDocument::load(const QString &path, FileStamp *stamp)
     XmlDocPtr parsed = parseProduct(file, path, &digest);
     FileStamp read;
     read.sha256 = digest.finish();
-    read.exists = true;
+    read.exists = !read.sha256.isEmpty();
     read.size = digest.size();
     read.modifiedMs = modifiedMs;
     m_document = std::shared_ptr<_xmlDoc>(parsed.release(), XmlDocDeleter());
