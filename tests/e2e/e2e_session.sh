@@ -560,6 +560,15 @@ done
 timeout 10 xdotool windowfocus --sync "$dialog_win" 2>/dev/null || true
 # Odzyskaj is the offer's first button and its default.
 xdotool key Return
+# The offer leaves the screen only once the program has taken the answer,
+# which a slow run (a sanitizer build on a busy machine) may not have done
+# by the next look; only a message box after that would be unexpected.
+end=$((SECONDS + 30))
+until dialog_closed; do
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended after Odzyskaj"
+    ((SECONDS < end)) || fail "the recovery offer stayed on the screen after Odzyskaj"
+    sleep 0.1
+done
 wait_until 90 "main window of run $run" main_window_alone
 focus_main
 wait_title "* Etikora  -  [$product]"
