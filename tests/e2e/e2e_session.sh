@@ -186,6 +186,19 @@ wait_until() { # limit description command...
     done
 }
 
+# The same, for the steps where a message box of the program is on the screen
+# by design: it fails only after LIMIT seconds or when the program ends.
+wait_beside_box() { # limit description command...
+    local limit=$1 what=$2
+    shift 2
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for $what"
+        ((SECONDS < end)) || fail "no $what after $limit s"
+        sleep 0.1
+    done
+}
+
 is_transient() {
     xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id'
 }
@@ -551,24 +564,14 @@ recovery_offer() {
     done
     return 1
 }
-end=$((SECONDS + 90))
-until recovery_offer; do
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before offering the recovery copy"
-    ((SECONDS < end)) || fail "no recovery offer after 90 s"
-    sleep 0.1
-done
+wait_beside_box 90 "recovery offer" recovery_offer
 timeout 10 xdotool windowfocus --sync "$dialog_win" 2>/dev/null || true
 # Odzyskaj is the offer's first button and its default.
 xdotool key Return
 # The offer leaves the screen only once the program has taken the answer,
 # which a slow run (a sanitizer build on a busy machine) may not have done
 # by the next look; only a message box after that would be unexpected.
-end=$((SECONDS + 30))
-until dialog_closed; do
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended after Odzyskaj"
-    ((SECONDS < end)) || fail "the recovery offer stayed on the screen after Odzyskaj"
-    sleep 0.1
-done
+wait_beside_box 30 "closing of the recovery offer after Odzyskaj" dialog_closed
 wait_until 90 "main window of run $run" main_window_alone
 focus_main
 wait_title "* Etikora  -  [$product]"
