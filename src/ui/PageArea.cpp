@@ -84,17 +84,24 @@ void PageArea::setAnswerBarVisible(bool visible)
 
 void PageArea::showPanelsFor(const XmlNode &item)
 {
-    m_infoPanel->hide();
-    m_notePanel->hide();
-    layoutChildren();
+    // The panels are filled first and the area is laid out once: the view
+    // keeps its size from one question to the next, so that the engine has
+    // no new size to lay the page out and draw it for.
+    InfoPanel *shown = nullptr;
     const QString name = item ? item.nodeName() : QString();
     if (name == Schema::kGroup) {
         const QString infoName = item.attributeText(Schema::kInfoName);
-        if (!infoName.isEmpty())
+        if (!infoName.isEmpty()) {
             fill(m_infoPanel, infoName + QLatin1Char(':'), item.attributeText(Schema::kInfoValue));
+            shown = m_infoPanel;
+        }
     } else if (name == Schema::kQuestion) {
         fill(m_notePanel, QString(), noteText(item));
+        shown = m_notePanel;
     }
+    m_infoPanel->setVisible(shown == m_infoPanel);
+    m_notePanel->setVisible(shown == m_notePanel);
+    layoutChildren();
 }
 
 void PageArea::fill(InfoPanel *panel, const QString &label, const QString &value)
@@ -104,8 +111,6 @@ void PageArea::fill(InfoPanel *panel, const QString &label, const QString &value
     m_filling = false;
     if (!label.isEmpty())
         panel->label()->setText(label);
-    panel->show();
-    layoutChildren();
 }
 
 void PageArea::resizeEvent(QResizeEvent *event)
@@ -137,11 +142,10 @@ void PageArea::layoutChildren()
     const int panelHeight = panel == m_infoPanel ? height() / 2 : (panel ? notePanelHeight() : 0);
     m_pageView->setGeometry(-2, -2, width() + 4, height() + 4 - barHeight - panelHeight);
     m_answerBar->setGeometry(0, height() - m_answerBar->height(), width(), m_answerBar->height());
-    if (panel) {
+    // The panels and the bar were made after the view and so stand over it;
+    // raising them again would draw them again.
+    if (panel)
         panel->setGeometry(0, height() - barHeight - panelHeight, width(), panelHeight);
-        panel->raise();
-    }
-    m_answerBar->raise();
 }
 
 } // namespace etikora

@@ -52,6 +52,30 @@ QString completedWithFaults(int faults)
 
 using Harness = FixtureFolderHarness;
 
+// Counts the events of one type that an object receives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject *watched, QEvent::Type type, int *count)
+        : m_type(type)
+        , m_count(count)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
+
 // Opens, in a shown window, a product of the given groups written into the
 // harness's folder.
 bool showProductOf(Harness &h, const QString &name, const QByteArray &groups)
@@ -1394,6 +1418,10 @@ void MainWindowAnsweringTest::checkersNoteIsKeptWithItsQuestionAcrossSaving()
     select(window, 0, 0);
     QVERIFY(notePanel(window)->isVisibleTo(&window));
     QCOMPARE(noteEdit(window)->toPlainText(), QString());
+    // From question to question the page keeps its size: the engine has no
+    // new size to lay the next page out for.
+    int pageResizes = 0;
+    EventCounter resizes(pageView(window), QEvent::Resize, &pageResizes);
     QTest::keyClicks(noteEdit(window), QStringLiteral("zmierzono"));
     QTest::keyClick(noteEdit(window), Qt::Key_Return);
     QTest::keyClicks(noteEdit(window), QStringLiteral("0,8 mm"));
@@ -1405,6 +1433,8 @@ void MainWindowAnsweringTest::checkersNoteIsKeptWithItsQuestionAcrossSaving()
     QCOMPARE(noteText(first), QStringLiteral("zmierzono\r\n0,8 mm"));
     QVERIFY(currentItem(window) != itemAt(window, 0, 0));
     QCOMPARE(noteEdit(window)->toPlainText(), QString());
+    QVERIFY(notePanel(window)->isVisibleTo(&window));
+    QCOMPARE(pageResizes, 0);
 
     // Typed on the next question and saved without leaving it.
     QTest::keyClicks(noteEdit(window), QStringLiteral("brak wagi netto"));
