@@ -6,6 +6,7 @@
 //
 //   etikora-bench [--sizes=100,1000,10000,100000] [--no-startup] [--no-screen]
 //                 [--app=PATH]
+//   etikora-bench --answers [--sizes=...]   (the answers alone)
 //   etikora-bench --overview   (the overview of a folder alone)
 
 #include "ArtworkTiming.h"
@@ -77,6 +78,7 @@ struct Bench
     QString appDir;
     QString executable; // the application, started for the times read off the screen
     bool screen = true; // whether those are measured
+    bool answersOnly = false; // only the answers, in and beside the window
     QString folder; // where the generated products are written
     std::vector<int> sizes;
     std::map<int, GeneratedProduct> products;
@@ -367,6 +369,33 @@ std::vector<OutlinePosition> answerLastTargets(const MainWindow &form, int count
     return targets;
 }
 
+// The answer cycle in the middle of the outline, inside the window and then
+// read off the screen beside the floor.
+void measureAnswers(Bench &bench, MainWindow &form, PageWatch &pages, int size)
+{
+    const QString &path = bench.files[size];
+    const int cycles = 15;
+    const CycleTimes middle = runAnswerCycles(
+        form, pages, answerTargets(form, bench.products[size].middleGroup, cycles + 1), size);
+    bench.answerHandOver.values[size] = median(middle.handOver);
+    bench.answerCommand.values[size] = median(middle.command);
+    bench.engineLoad.values[size] = median(middle.engine);
+    bench.answerFrames.values[size] = median(middle.frames);
+    personWaits().answerPainted.values[size] = median(middle.painted);
+    runFloors(size, QStringList { personWaits().startPage } + middle.pages,
+        QStringLiteral("%1/floor-%2").arg(bench.folder).arg(size));
+    if (!bench.screen)
+        return;
+    progress(QStringLiteral("answers on screen at %1 questions").arg(size));
+    std::vector<std::pair<int, int>> answered;
+    for (const OutlinePosition &position : middle.answered)
+        answered.emplace_back(position.group, position.question);
+    addAnswersOnScreen(size,
+        measureAnswersOnScreen(bench.executable, path, answered,
+            QStringList { personWaits().startPage } + middle.pages,
+            QStringLiteral("%1/screen-%2").arg(bench.folder).arg(size)));
+}
+
 void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
 {
     const QString &path = bench.files[size];
@@ -379,6 +408,13 @@ void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
         outlineView(form)->doItemsLayout();
         pages.waitBeyond(before);
     };
+
+    if (bench.answersOnly) {
+        loadUntimed(path);
+        measureAnswers(bench, form, pages, size);
+        loadUntimed(smallest);
+        return;
+    }
 
     // 1. loadProduct, replacing the smallest product each time.
     {
@@ -444,27 +480,8 @@ void measureWindow(Bench &bench, MainWindow &form, PageWatch &pages, int size)
     // end once every question before it is answered, when the completion
     // check has the whole outline to walk.
     {
+        measureAnswers(bench, form, pages, size);
         const int cycles = 15;
-        const CycleTimes middle = runAnswerCycles(
-            form, pages, answerTargets(form, bench.products[size].middleGroup, cycles + 1), size);
-        bench.answerHandOver.values[size] = median(middle.handOver);
-        bench.answerCommand.values[size] = median(middle.command);
-        bench.engineLoad.values[size] = median(middle.engine);
-        bench.answerFrames.values[size] = median(middle.frames);
-        personWaits().answerPainted.values[size] = median(middle.painted);
-        runFloors(size, QStringList { personWaits().startPage } + middle.pages,
-            QStringLiteral("%1/floor-%2").arg(bench.folder).arg(size));
-        if (bench.screen) {
-            progress(QStringLiteral("answers on screen at %1 questions").arg(size));
-            std::vector<std::pair<int, int>> answered;
-            for (const OutlinePosition &position : middle.answered)
-                answered.emplace_back(position.group, position.question);
-            addAnswersOnScreen(size,
-                measureAnswersOnScreen(bench.executable, path, answered,
-                    QStringList { personWaits().startPage } + middle.pages,
-                    QStringLiteral("%1/screen-%2").arg(bench.folder).arg(size)));
-        }
-
         const auto lateTargets = answerLastTargets(form, cycles + 1);
         const int before = pages.loaded();
         rebuildOutline(form);
@@ -667,11 +684,14 @@ int main(int argc, char *argv[])
             startup = false;
         } else if (argument == QLatin1String("--no-screen")) {
             bench.screen = false;
+        } else if (argument == QLatin1String("--answers")) {
+            bench.answersOnly = true;
+            startup = false;
         } else if (argument.startsWith(QLatin1String("--app="))) {
             executable = argument.mid(6);
         } else {
             say(QStringLiteral("usage: etikora-bench [--sizes=100,1000,10000,100000] "
-                               "[--no-startup] [--no-screen] [--app=PATH]"));
+                               "[--no-startup] [--no-screen] [--answers] [--app=PATH]"));
             return 2;
         }
     }
@@ -715,8 +735,20 @@ int main(int argc, char *argv[])
     xmlInitParser();
     for (const int size : bench.sizes) {
         progress(QStringLiteral("measuring %1 questions").arg(size));
-        measureParse(bench, size);
+        if (!bench.answersOnly)
+            measureParse(bench, size);
         measureWindow(bench, form, pages, size);
+    }
+    if (bench.answersOnly) {
+        printPersonWaits(bench.sizes, nullptr);
+        say(QString());
+        for (const int size : bench.sizes)
+            say(QStringLiteral("At %1 questions: TAK command %2 ms, page handed over after %3 ms, "
+                               "%4 frames composed until the page was painted")
+                    .arg(formatSize(size), formatMs(bench.answerCommand.values[size]),
+                        formatMs(bench.answerHandOver.values[size]))
+                    .arg(bench.answerFrames.values[size]));
+        return 0;
     }
 
     progress(QStringLiteral("weighing the largest product in the window"));
