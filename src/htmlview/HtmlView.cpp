@@ -1,5 +1,6 @@
 #include "HtmlView.h"
 
+#include "FrameGate.h"
 #include "HtmlViewLinkBridge.h"
 #include "HtmlViewPage.h"
 #include "HtmlViewProfile.h"
@@ -192,6 +193,7 @@ struct HtmlView::Private
     QPointer<HtmlViewProfile> profile;
     QWebEngineView *view = nullptr;
     HtmlViewPage *page = nullptr;
+    FrameGate *frameGate = nullptr;
 
     // Tells this view's pages apart from other views' in the shared scheme.
     quint64 key = 0;
@@ -271,19 +273,23 @@ struct HtmlView::Private
     {
         beginNavigation(currentUrl, true);
         const quint64 swapGeneration = generation;
-        const PageBodyParts parts = findPageBody(text);
-        const bool contentOnly = parts.isValid() && !documentBefore.isEmpty()
-            && QStringView(text).first(parts.contentStart) == documentBefore
-            && QStringView(text).sliced(parts.contentEnd) == documentAfter;
-        const QString handed = contentOnly
-            ? text.sliced(parts.contentStart, parts.contentEnd - parts.contentStart)
-            : text;
+        // A text that begins with the shown document's text before its
+        // body's content and ends with the text after it has its body's
+        // content between the two: the body's start tag is found in that
+        // beginning alone, and the last "</body" is the one the end begins
+        // with, since the end holds no other.
+        const bool contentOnly = !documentBefore.isEmpty()
+            && text.size() >= documentBefore.size() + documentAfter.size()
+            && text.startsWith(documentBefore) && text.endsWith(documentAfter);
+        const QString handed = contentOnly ? text.sliced(documentBefore.size(),
+                                   text.size() - documentBefore.size() - documentAfter.size())
+                                           : text;
         // What the document is once the script has run; should it fail, the
         // page is loaded whole, which sets all of it again.
         const quint64 expected = documentState;
         documentState = ++lastState;
         if (!contentOnly)
-            rememberParts(text, parts);
+            rememberParts(text, findPageBody(text));
         // One pass over the script's place markers, so that a "%2" in the
         // page's text stays as it is.
         const QString source
@@ -294,10 +300,15 @@ struct HtmlView::Private
                            QJsonDocument(QJsonArray { handed }).toJson(QJsonDocument::Compact)),
                       QString::number(swapGeneration), QString::number(expected),
                       QString::number(documentState));
+        // The window's own changes made with this page (the selection
+        // beside it, the buttons under it) reach the screen with the page's
+        // frame.
+        frameGate->hold();
         page->runJavaScript(source, HtmlViewProfile::scriptWorld(),
             [this, swapGeneration, bytes, contentType, text](const QVariant &result) {
                 if (swapGeneration != generation || result.toBool())
                     return;
+                frameGate->release();
                 loadWhole(bytes, contentType, documentBase, documentCharset, text);
             });
     }
@@ -437,6 +448,7 @@ HtmlView::HtmlView(QWidget *parent)
     // A file dropped on a browser replaces its page; this view only ever
     // shows what the application hands over.
     d->view->setAcceptDrops(false);
+    d->frameGate = new FrameGate(d->view, FrameGate::kLongestHoldMs, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -91,6 +93,7 @@ private Q_SLOTS:
     void pageOfAnotherHeadLoadsAsNewDocument_data();
     void pageOfAnotherHeadLoadsAsNewDocument();
     void paintIsReportedAfterEveryPage();
+    void widgetChangeBesideASwappedPageIsDrawnWithIt();
 
     void linkActivationIsReportedAndPageStays_data();
     void linkActivationIsReportedAndPageStays();
@@ -699,6 +702,79 @@ void HtmlViewTest::paintIsReportedAfterEveryPage()
     QCOMPARE(events, once);
     QVERIFY(sameDocument(*view));
     QTRY_VERIFY(view->scrollPosition().y() > 1000);
+}
+
+// Which of two widgets each composition of their window paints: a new entry
+// for every update request the window answers.
+class CompositionRecord : public QObject
+{
+public:
+    CompositionRecord(QWidget *window, QWidget *first, QWidget *second)
+        : m_window(window)
+        , m_first(first)
+        , m_second(second)
+    {
+        for (QWidget *watched : { window, first, second })
+            watched->installEventFilter(this);
+    }
+
+    // Per composition: 1 for the first widget painted, 2 for the second.
+    QList<int> compositions;
+
+    // The first composition that painted the first widget; -1 for none.
+    int paintingFirst() const
+    {
+        for (qsizetype i = 0; i < compositions.size(); ++i)
+            if (compositions.at(i) & 1)
+                return compositions.at(i);
+        return -1;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::UpdateRequest)
+            compositions << 0;
+        else if (event->type() == QEvent::Paint && !compositions.isEmpty())
+            compositions.last() |= watched == m_first ? 1 : watched == m_second ? 2 : 0;
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QWidget *m_first;
+    QWidget *m_second;
+};
+
+void HtmlViewTest::widgetChangeBesideASwappedPageIsDrawnWithIt()
+{
+    QWidget window;
+    auto *label = new QLabel(QStringLiteral("Pytanie 1"), &window);
+    auto *view = new HtmlView(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(label);
+    layout->addWidget(view);
+    window.resize(640, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy painted(view, &HtmlView::pagePainted);
+    QVERIFY(load(*view, utf8Page(QStringLiteral("<p>Pierwsza</p>"))));
+    QVERIFY(painted.wait(20000));
+    markDocument(*view);
+    QWidget *drawn = view->engineView()->focusProxy();
+    QVERIFY(drawn);
+
+    // A change of the window beside the view, made with the page that
+    // takes the shown one's place, is painted in the composition that
+    // brings the page's frame, not in one of its own before it.
+    CompositionRecord record(&window, label, drawn);
+    label->setText(QStringLiteral("Pytanie 2"));
+    view->loadPage(utf8Page(QStringLiteral("<p>Druga</p>")),
+        QUrl::fromLocalFile(m_appDir.path() + QLatin1Char('/')));
+    QTRY_VERIFY_WITH_TIMEOUT(record.paintingFirst() >= 0, 20000);
+    QCOMPARE(record.paintingFirst(), 3);
+    QVERIFY(sameDocument(*view));
+    QCOMPARE(plainText(*view).trimmed(), QStringLiteral("Druga"));
 }
 
 void HtmlViewTest::linkActivationIsReportedAndPageStays_data()
