@@ -105,16 +105,15 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
     initialize();
     new WindowState(this, m_services.settings);
 
-    // The auxiliary windows live, hidden, as long as the main window.
-    m_footnotePopup = new FootnotePopup(m_headHtml, m_appDir, *m_services.opener, this);
-    m_productInfoDialog = new ProductInfoDialog(m_headHtml, m_appDir, *m_services.opener, this);
+    // The auxiliary windows live, hidden, as long as the main window. The
+    // two with a page view of their own are made when first needed: every
+    // view sets up a page in the engine, which a start does not wait for.
     m_aboutWindow = new AboutWindow(*m_services.opener, this);
-    m_footnotePopup->setObjectName(QStringLiteral("footnotePopup"));
-    m_productInfoDialog->setObjectName(QStringLiteral("productInfoDialog"));
     m_aboutWindow->setObjectName(QStringLiteral("aboutWindow"));
-    m_pageLinks
-        = new PageLinks(m_appDir, m_services.opener, m_services.dialogs, m_footnotePopup, this);
+    m_pageLinks = new PageLinks(m_appDir, m_services.opener, m_services.dialogs, this);
     connect(m_pageLinks, &PageLinks::selectRequested, this, &MainWindow::showItem);
+    connect(m_pageLinks, &PageLinks::footnoteRequested, this,
+        [this](const QString &text) { footnotePopup()->showFootnote(text); });
     m_migration = new EditionMigrationCommand(
         m_session, m_files, m_pageArea->pageView(), m_appDir, m_headHtml, this);
     m_fileMenu->insertAction(m_fileMenuPrintSeparator, m_migration->action());
@@ -152,6 +151,15 @@ MainWindow::MainWindow(const MainWindowServices &services, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+FootnotePopup *MainWindow::footnotePopup()
+{
+    if (!m_footnotePopup) {
+        m_footnotePopup = new FootnotePopup(m_headHtml, m_appDir, *m_services.opener, this);
+        m_footnotePopup->setObjectName(QStringLiteral("footnotePopup"));
+    }
+    return m_footnotePopup;
+}
 
 void MainWindow::connectCommands()
 {
@@ -348,6 +356,10 @@ void MainWindow::showAbout()
 
 void MainWindow::showProductInfo()
 {
+    if (!m_productInfoDialog) {
+        m_productInfoDialog = new ProductInfoDialog(m_headHtml, m_appDir, *m_services.opener, this);
+        m_productInfoDialog->setObjectName(QStringLiteral("productInfoDialog"));
+    }
     m_productInfoDialog->showProductInfo(m_session->rootElement());
 }
 

@@ -87,6 +87,8 @@ private:
 
     // Commands.
     void showProductInfo();
+    // The footnote popup, made on first use.
+    FootnotePopup *footnotePopup();
     void checkForUpdate();
     void showAbout();
     // Makes the item at position current, or shows its page again when it

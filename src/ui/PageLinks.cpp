@@ -1,5 +1,4 @@
 #include "PageLinks.h"
-#include "FootnotePopup.h"
 
 #include "base/AppError.h"
 #include "base/AppPaths.h"
@@ -14,13 +13,12 @@
 
 namespace etikora {
 
-PageLinks::PageLinks(const QString &appDir, ShellOpener *opener, UserDialogs *dialogs,
-    FootnotePopup *footnotePopup, QWidget *window)
+PageLinks::PageLinks(
+    const QString &appDir, ShellOpener *opener, UserDialogs *dialogs, QWidget *window)
     : QObject(window)
     , m_appDir(appDir)
     , m_opener(opener)
     , m_dialogs(dialogs)
-    , m_footnotePopup(footnotePopup)
     , m_window(window)
 { }
 
@@ -31,7 +29,7 @@ void PageLinks::follow(const QString &href, const XmlNode &shownElement)
     case LinkDecision::Action::None:
         break;
     case LinkDecision::Action::Footnote: {
-        m_footnotePopup->showFootnote(nodeText(footnoteOfItem(shownElement, decision.target)));
+        Q_EMIT footnoteRequested(nodeText(footnoteOfItem(shownElement, decision.target)));
         break;
     }
     case LinkDecision::Action::Document: {

@@ -52,13 +52,13 @@ QString completedWithFaults(int faults)
 
 using Harness = FixtureFolderHarness;
 
-// Counts the events of one type that an object receives.
-class EventCounter : public QObject
+// Runs a handler for every event of one type that an object receives.
+class EventHook : public QObject
 {
 public:
-    EventCounter(QObject *watched, QEvent::Type type, int *count)
+    EventHook(QObject *watched, QEvent::Type type, std::function<void()> handler)
         : m_type(type)
-        , m_count(count)
+        , m_handler(std::move(handler))
     {
         watched->installEventFilter(this);
     }
@@ -67,13 +67,13 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == m_type)
-            ++*m_count;
+            m_handler();
         return false;
     }
 
 private:
     QEvent::Type m_type;
-    int *m_count;
+    std::function<void()> m_handler;
 };
 
 // Opens, in a shown window, a product of the given groups written into the
@@ -958,11 +958,11 @@ void MainWindowAnsweringTest::footnoteLinkOpensThePopupWithTheCurrentFootnote()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     h.newProduct();
     select(window, 0, question);
-    QVERIFY(!footnotePopup(window)->isVisible());
+    QVERIFY(!footnoteShown(window));
 
     Q_EMIT pageView(window)->linkActivated(fileUrl(h.appDir) + fragment);
 
-    QTRY_VERIFY(footnotePopup(window)->isVisible());
+    QTRY_VERIFY(footnoteShown(window));
     const PageText page(footnotePopup(window)->pageView());
     QTRY_VERIFY_WITH_TIMEOUT(page.poll().contains(text), kPageTimeout);
     QCOMPARE(h.opener.opened, QStringList());
@@ -1059,7 +1059,7 @@ void MainWindowAnsweringTest::linksAreActedOn()
 
     QCOMPARE(h.opener.opened, expand(opened));
     QCOMPARE(h.dialogs.messages, expand(messages));
-    QVERIFY(!footnotePopup(window)->isVisible());
+    QVERIFY(!footnoteShown(window));
     QCOMPARE(h.dialogs.errors, QStringList());
 }
 
@@ -1130,7 +1130,7 @@ void MainWindowAnsweringTest::hostileProductNeitherRunsScriptsNorReachesOutside(
         QStringLiteral("obraz.png"));
 
     Q_EMIT pageView(window)->linkActivated(fileUrl(h.appDir) + QStringLiteral("#P1"));
-    QTRY_VERIFY(footnotePopup(window)->isVisible());
+    QTRY_VERIFY(footnoteShown(window));
     const HtmlView *footnote = footnotePopup(window)->pageView();
     const PageText footnotePage(footnote);
     QTRY_VERIFY_WITH_TIMEOUT(footnotePage.poll().contains(QStringLiteral("Przypis")), kPageTimeout);
@@ -1282,14 +1282,14 @@ void MainWindowAnsweringTest::linkClickedInThePageIsFollowed()
     QVERIFY(clickLink(pageView(window), caption));
 
     if (!footnote.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(footnotePopup(window)->isVisible(), kPageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(footnoteShown(window), kPageTimeout);
         const PageText popup(footnotePopup(window)->pageView());
         QTRY_VERIFY_WITH_TIMEOUT(popup.poll().contains(footnote), kPageTimeout);
         QCOMPARE(h.opener.opened, QStringList());
     } else {
         opened.replace(QLatin1String("{docs}"), h.docsPath(QString()));
         QTRY_COMPARE_WITH_TIMEOUT(h.opener.opened, QStringList { opened }, kPageTimeout);
-        QVERIFY(!footnotePopup(window)->isVisible());
+        QVERIFY(!footnoteShown(window));
     }
     QCOMPARE(h.dialogs.messages, QStringList());
     QCOMPARE(h.dialogs.errors, QStringList());
@@ -1329,17 +1329,23 @@ void MainWindowAnsweringTest::hostileProductActsOnlyOnClicks()
     QCOMPARE(h.opener.opened, QStringList());
     QCOMPARE(h.dialogs.messages, QStringList());
     QCOMPARE(h.dialogs.errors, QStringList());
-    QVERIFY(!footnotePopup(window)->isVisible());
+    QVERIFY(!footnoteShown(window));
 
     // A click on the footnote still opens it, and in the footnote window
-    // only a click opens the web address.
-    QSignalSpy refusedInPopup(
-        pageOf(footnotePopup(window)->pageView()), &HtmlViewPage::navigationRefused);
+    // only a click opens the web address. The popup is made for the first
+    // footnote; what its page refuses counts from then on.
+    std::unique_ptr<QSignalSpy> refusedInPopup;
+    EventHook popupMade(&window, QEvent::ChildPolished, [&] {
+        if (!refusedInPopup && footnotePopup(window))
+            refusedInPopup = std::make_unique<QSignalSpy>(
+                pageOf(footnotePopup(window)->pageView()), &HtmlViewPage::navigationRefused);
+    });
     QVERIFY(clickLink(pageView(window), QStringLiteral("1")));
-    QTRY_VERIFY_WITH_TIMEOUT(footnotePopup(window)->isVisible(), kPageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(footnoteShown(window), kPageTimeout);
     const PageText popup(footnotePopup(window)->pageView());
     QTRY_VERIFY_WITH_TIMEOUT(popup.poll().contains(QStringLiteral("Przypis")), kPageTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(!refusedInPopup.isEmpty(), kPageTimeout);
+    QVERIFY(refusedInPopup);
+    QTRY_VERIFY_WITH_TIMEOUT(!refusedInPopup->isEmpty(), kPageTimeout);
     QCOMPARE(h.opener.opened, QStringList());
     QCOMPARE(h.dialogs.messages, QStringList());
     QVERIFY(clickLink(footnotePopup(window)->pageView(), QStringLiteral("art")));
@@ -1421,7 +1427,7 @@ void MainWindowAnsweringTest::checkersNoteIsKeptWithItsQuestionAcrossSaving()
     // From question to question the page keeps its size: the engine has no
     // new size to lay the next page out for.
     int pageResizes = 0;
-    EventCounter resizes(pageView(window), QEvent::Resize, &pageResizes);
+    EventHook resizes(pageView(window), QEvent::Resize, [&pageResizes] { ++pageResizes; });
     QTest::keyClicks(noteEdit(window), QStringLiteral("zmierzono"));
     QTest::keyClick(noteEdit(window), Qt::Key_Return);
     QTest::keyClicks(noteEdit(window), QStringLiteral("0,8 mm"));

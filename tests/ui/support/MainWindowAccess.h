@@ -5,7 +5,6 @@
 #include "questionnaire/ProductSession.h"
 #include "ui/FootnotePopup.h"
 #include "ui/MainWindow.h"
-#include "ui/ProductInfoDialog.h"
 
 #include <QAction>
 #include <QLabel>
@@ -153,11 +152,13 @@ inline QMenu *documentsMenu(const MainWindow &w)
 {
     return childOf<QMenu>(w, "documentsMenu");
 }
+// The footnote popup, or null while none has been asked for.
 inline FootnotePopup *footnotePopup(const MainWindow &w)
 {
-    return childOf<FootnotePopup>(w, "footnotePopup");
+    return w.findChild<FootnotePopup *>(QStringLiteral("footnotePopup"));
 }
-inline ProductInfoDialog *productInfoDialog(const MainWindow &w)
+inline bool footnoteShown(const MainWindow &w)
 {
-    return childOf<ProductInfoDialog>(w, "productInfoDialog");
+    const FootnotePopup *popup = footnotePopup(w);
+    return popup && popup->isVisible();
 }
