@@ -6,6 +6,22 @@
 
 namespace etikora {
 
+namespace {
+
+int viewsHoldMs = FrameGate::kLongestHoldMs;
+
+} // namespace
+
+int FrameGate::viewsLongestHoldMs()
+{
+    return viewsHoldMs;
+}
+
+void FrameGate::setViewsLongestHoldMs(int ms)
+{
+    viewsHoldMs = ms;
+}
+
 FrameGate::FrameGate(QWidget *view, int longestHoldMs, QObject *parent)
     : QObject(parent)
     , m_view(view)

@@ -24,6 +24,10 @@ class FrameGate : public QObject
 public:
     // The longest the window waits for the view's frame, unless told.
     static constexpr int kLongestHoldMs = 250;
+    // The wait of the gates the page views make from now on (tests wait
+    // longer, so that a slow machine does not decide what they see).
+    static int viewsLongestHoldMs();
+    static void setViewsLongestHoldMs(int ms);
 
     // view: the web view, whose focus proxy is the widget the engine's
     // frames are drawn into; the gate holds the view's window.

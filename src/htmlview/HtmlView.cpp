@@ -448,7 +448,7 @@ HtmlView::HtmlView(QWidget *parent)
     // A file dropped on a browser replaces its page; this view only ever
     // shows what the application hands over.
     d->view->setAcceptDrops(false);
-    d->frameGate = new FrameGate(d->view, FrameGate::kLongestHoldMs, this);
+    d->frameGate = new FrameGate(d->view, FrameGate::viewsLongestHoldMs(), this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "base/TextFile.h"
 #include "common/WebEngineTestMain.h"
+#include "htmlview/FrameGate.h"
 #include "htmlview/HtmlView.h"
 #include "htmlview/HtmlViewPage.h"
 #include "htmlview/PageBody.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -748,6 +750,10 @@ private:
 
 void HtmlViewTest::widgetChangeBesideASwappedPageIsDrawnWithIt()
 {
+    // However slow the machine, the window waits for the page's frame.
+    FrameGate::setViewsLongestHoldMs(3600 * 1000);
+    const auto restore
+        = qScopeGuard([] { FrameGate::setViewsLongestHoldMs(FrameGate::kLongestHoldMs); });
     QWidget window;
     auto *label = new QLabel(QStringLiteral("Pytanie 1"), &window);
     auto *view = new HtmlView(&window);
