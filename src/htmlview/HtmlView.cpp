@@ -19,6 +19,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
+#include <optional>
+
 namespace etikora {
 
 namespace {
@@ -224,6 +226,21 @@ struct HtmlView::Private
     quint64 documentState = 0;
     quint64 lastState = 0;
 
+    // The document the engine is loading, until it reports how the load
+    // ended. A page handed over meanwhile waits for that end (the latest
+    // page only): the engine reports the start of a load only when none is
+    // running, and drops the end of a load whose start it did not report.
+    QUrl loadInProgress;
+    struct WaitingPage
+    {
+        QByteArray bytes;
+        QByteArray contentType;
+        QUrl base;
+        QByteArray charset;
+        QString text;
+    };
+    std::optional<WaitingPage> waiting;
+
     void beginNavigation(const QUrl &url, bool isPage)
     {
         ++generation;
@@ -238,6 +255,7 @@ struct HtmlView::Private
     void navigateOwn(const QUrl &url)
     {
         documentSwappable = false;
+        loadInProgress = url;
         beginNavigation(url, false);
         page->navigateOwn(url);
     }
@@ -255,8 +273,41 @@ struct HtmlView::Private
         const PageBodyParts parts = findPageBody(text);
         rememberParts(text, parts);
         documentState = 0;
+        loadInProgress = url;
         beginNavigation(url, true);
         page->navigateOwn(url);
+    }
+
+    // Shows the page: in place of the shown one when their text differs in
+    // the body alone, else as a new document once the engine is done with
+    // the one it may be loading. text is empty when the page could not be
+    // decoded.
+    void show(const QByteArray &bytes, const QByteArray &contentType, const QUrl &base,
+        const QByteArray &charset, const QString &text)
+    {
+        if (!loadInProgress.isEmpty()) {
+            beginNavigation(QUrl(), true);
+            waiting = WaitingPage { bytes, contentType, base, charset, text };
+            return;
+        }
+        if (documentSwappable && documentBase == base && documentCharset == charset
+            && bytes.size() <= kMaxSwapBytes && !text.isEmpty()) {
+            swapBody(text, bytes, contentType);
+            return;
+        }
+        loadWhole(bytes, contentType, base, charset, text);
+    }
+
+    // The load in progress has ended (ok: it succeeded) with a page waiting
+    // behind it: the waiting page is shown, as a scroll asked for it will be.
+    void showWaiting(bool ok)
+    {
+        documentSwappable = ok;
+        const WaitingPage next = std::move(*waiting);
+        waiting.reset();
+        const bool scroll = scrollPending;
+        show(next.bytes, next.contentType, next.base, next.charset, next.text);
+        scrollPending = scroll;
     }
 
     void rememberParts(const QString &text, const PageBodyParts &parts)
@@ -309,7 +360,11 @@ struct HtmlView::Private
                 if (swapGeneration != generation || result.toBool())
                     return;
                 frameGate->release();
+                // Still the page asked for, and so still the scroll asked
+                // for it.
+                const bool scroll = scrollPending;
                 loadWhole(bytes, contentType, documentBase, documentCharset, text);
+                scrollPending = scroll;
             });
     }
 
@@ -335,7 +390,7 @@ struct HtmlView::Private
     void showError(const QString &reason)
     {
         const PageContent error = errorPageContent(reason);
-        loadWhole(error.bytes, "text/html;charset=utf-8", QUrl(), error.charset, QString());
+        show(error.bytes, "text/html;charset=utf-8", QUrl(), error.charset, QString());
     }
 
     void watchPaint()
@@ -351,12 +406,19 @@ struct HtmlView::Private
         // either.
         if (QWidget *input = view->focusProxy())
             input->setAcceptDrops(false);
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus
-            || info.url().adjusted(QUrl::RemoveFragment)
-                != currentUrl.adjusted(QUrl::RemoveFragment)
-            || currentLoaded)
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             return;
         const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        const QUrl url = info.url().adjusted(QUrl::RemoveFragment);
+        if (!loadInProgress.isEmpty() && url == loadInProgress) {
+            loadInProgress.clear();
+            if (waiting) {
+                showWaiting(ok);
+                return;
+            }
+        }
+        if (url != currentUrl.adjusted(QUrl::RemoveFragment) || currentLoaded)
+            return;
         if (!currentIsPage) {
             currentLoaded = true;
             return;
@@ -434,9 +496,15 @@ HtmlView::HtmlView(QWidget *parent)
     connect(
         d->page, &QWebEnginePage::renderProcessTerminated, this,
         [this](QWebEnginePage::RenderProcessTerminationStatus status) {
-            if (status != QWebEnginePage::NormalTerminationStatus)
-                d->showError(QStringLiteral("mechanizm wyświetlania stron przerwał pracę "
-                                            "(na przykład z braku pamięci)."));
+            if (status == QWebEnginePage::NormalTerminationStatus)
+                return;
+            // A load the renderer was running is over, whether or not the
+            // engine says so; the error shows at once, in place of any page
+            // waiting for that load.
+            d->loadInProgress.clear();
+            d->waiting.reset();
+            d->showError(QStringLiteral("mechanizm wyświetlania stron przerwał pracę "
+                                        "(na przykład z braku pamięci)."));
         },
         Qt::QueuedConnection);
     connect(d->page, &QWebEnginePage::scrollPositionChanged, this,
@@ -496,15 +564,9 @@ void HtmlView::loadPage(const PageContent &content, const QUrl &baseUrl)
     // window) keeps the document and takes the new body: no load, no new
     // document for the engine to set up.
     QString text;
-    const bool decoded = decodePage(bytes, content.charset, &text);
-    if (!decoded)
+    if (!decodePage(bytes, content.charset, &text))
         text.clear();
-    if (d->documentSwappable && d->documentBase == baseUrl && d->documentCharset == content.charset
-        && bytes.size() <= kMaxSwapBytes && decoded) {
-        d->swapBody(text, bytes, contentType);
-        return;
-    }
-    d->loadWhole(bytes, contentType, baseUrl, content.charset, text);
+    d->show(bytes, contentType, baseUrl, content.charset, text);
 }
 
 void HtmlView::scrollToEnd()

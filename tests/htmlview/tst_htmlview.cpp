@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void scrollToEndReachesBottomOnceLoaded();
     void laterPageWinsOverEarlierStillLoading_data();
     void laterPageWinsOverEarlierStillLoading();
+    void pageHandedOverDuringALoadShowsOnceItEnds_data();
+    void pageHandedOverDuringALoadShowsOnceItEnds();
     void pageOfTheSameHeadTakesTheShownOnesPlace();
     void pageOfAnotherHeadLoadsAsNewDocument_data();
     void pageOfAnotherHeadLoadsAsNewDocument();
@@ -568,6 +571,81 @@ void HtmlViewTest::laterPageWinsOverEarlierStillLoading()
     view->scrollToEnd();
     QVERIFY(scrolled.wait(20000));
     QCOMPARE(loaded.count(), 1);
+}
+
+void HtmlViewTest::pageHandedOverDuringALoadShowsOnceItEnds_data()
+{
+    QTest::addColumn<bool>("afterPage");
+    QTest::addColumn<QString>("head");
+    QTest::newRow("the empty document of a new view") << false << QString();
+    QTest::newRow("a large page of the same head") << true << QString();
+    QTest::newRow("a large page of another head") << true << QStringLiteral("<title>druga</title>");
+}
+
+// The engine reports the start of a load only when none is running and
+// drops the end of any load that had no start of its own, so a page that
+// begins to load while another is still loading may never report: the view
+// loads one page at a time, and the latest waits for the one loading.
+void HtmlViewTest::pageHandedOverDuringALoadShowsOnceItEnds()
+{
+    QFETCH(bool, afterPage);
+    QFETCH(QString, head);
+    const QUrl base = QUrl::fromLocalFile(m_appDir.path() + QLatin1Char('/'));
+    QString tallBody;
+    for (int i = 1; i <= 300; ++i)
+        tallBody += QStringLiteral("<p>Druga %1</p>\r\n").arg(i);
+
+    auto view = std::make_unique<HtmlView>();
+    QWebEnginePage *page = view->engineView()->page();
+    // How each load of a page went, as the engine reports it (the empty
+    // document's own start may come before anything can listen).
+    QStringList loads;
+    connect(page, &QWebEnginePage::loadingChanged, view.get(),
+        [&loads](const QWebEngineLoadingInfo &info) {
+            if (info.url().scheme() != u"about")
+                loads << QStringLiteral("%1 %2").arg(int(info.status())).arg(info.url().path());
+        });
+    QSignalSpy loaded(view.get(), &HtmlView::pageLoaded);
+    QSignalSpy scrolled(view.get(), &HtmlView::scrolledToEnd);
+    const PageContent next = utf8Page(tallBody, head);
+    if (!afterPage) {
+        view->loadPage(next, base);
+        view->scrollToEnd();
+    }
+    view->resize(640, 400);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    if (afterPage) {
+        // The next page comes while the large one's text is being parsed.
+        QString largeBody;
+        for (int i = 0; largeBody.size() < 1'000'000; ++i)
+            largeBody += QStringLiteral("<p>Akapit %1: zażółć gęślą jaźń.</p>\r\n").arg(i);
+        QSignalSpy committed(page, &QWebEnginePage::urlChanged);
+        view->loadPage(utf8Page(largeBody), base);
+        QVERIFY(committed.wait(20000));
+        QCOMPARE(loaded.count(), 0);
+        view->loadPage(next, base);
+        view->scrollToEnd();
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 30000);
+    QCOMPARE(loaded.count(), 1);
+    QVERIFY(loaded.constFirst().constFirst().toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(scrolled.count(), 1, 20000);
+    QVERIFY(view->scrollPosition().y() > 1000);
+    QVERIFY(plainText(*view).trimmed().endsWith(QStringLiteral("Druga 300")));
+    // Every load the engine ended it had started, one after another.
+    QVERIFY(!loads.isEmpty() && loads.size() % 2 == 0);
+    for (qsizetype i = 0; i < loads.size(); i += 2) {
+        const QString path = loads.at(i).section(QLatin1Char(' '), 1);
+        QCOMPARE(loads.at(i),
+            QStringLiteral("%1 %2").arg(int(QWebEngineLoadingInfo::LoadStartedStatus)).arg(path));
+        QVERIFY2(loads.at(i + 1).endsWith(QLatin1Char(' ') + path), qPrintable(loads.join(u", ")));
+    }
+    QCOMPARE(loads.constLast(),
+        QStringLiteral("%1 %2")
+            .arg(int(QWebEngineLoadingInfo::LoadSucceededStatus))
+            .arg(page->url().path()));
 }
 
 void HtmlViewTest::pageOfTheSameHeadTakesTheShownOnesPlace()
