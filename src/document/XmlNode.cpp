@@ -12,18 +12,38 @@ namespace {
 
 // Whether a name as written in the file (prefix included) equals the given
 // UTF-8 name, without building the written name.
-bool hasWrittenName(const xmlChar *localName, const xmlNs *ns, const QByteArray &name)
+bool hasWrittenName(const xmlChar *localName, const xmlNs *ns, QByteArrayView wanted)
 {
     const char *local = reinterpret_cast<const char *>(localName);
     if (!local)
         return false;
     if (ns && ns->prefix) {
         const QByteArrayView prefix(reinterpret_cast<const char *>(ns->prefix));
-        const QByteArrayView wanted(name);
         return wanted.size() > prefix.size() && wanted.startsWith(prefix)
-            && wanted.at(prefix.size()) == ':' && wanted.sliced(prefix.size() + 1) == local;
+            && wanted.at(prefix.size()) == ':'
+            && wanted.sliced(prefix.size() + 1) == QByteArrayView(local);
     }
-    return name == local;
+    return wanted == QByteArrayView(local);
+}
+
+// The attribute's value; nullopt for none.
+std::optional<QString> valueOf(const xmlNode *element, const xmlAttr *attribute)
+{
+    if (!attribute)
+        return std::nullopt;
+    // A value of one text node, as the parser makes any value without an
+    // entity reference, is that node's content.
+    const xmlNode *only = attribute->children;
+    if (only && only->type == XML_TEXT_NODE && !only->next)
+        return only->content ? fromXml(only->content) : QString(QLatin1String(""));
+    const XmlCharPtr value(xmlNodeListGetString(element->doc, attribute->children, 1));
+    return value ? fromXml(value.get()) : QString(QLatin1String(""));
+}
+
+// An ASCII name is its own UTF-8.
+QByteArrayView asciiBytes(QLatin1StringView name)
+{
+    return QByteArrayView(name.data(), name.size());
 }
 
 QString writtenName(const xmlNode *node, const xmlNs *ns)
@@ -34,7 +54,7 @@ QString writtenName(const xmlNode *node, const xmlNs *ns)
     return local;
 }
 
-xmlNode *firstChildElementNamed(const xmlNode *parent, const QByteArray &name)
+xmlNode *firstChildElementNamed(const xmlNode *parent, QByteArrayView name)
 {
     for (xmlNode *child = parent->children; child; child = child->next) {
         if (child->type == XML_ELEMENT_NODE && hasWrittenName(child->name, child->ns, name))
@@ -43,7 +63,7 @@ xmlNode *firstChildElementNamed(const xmlNode *parent, const QByteArray &name)
     return nullptr;
 }
 
-xmlAttr *attributeNamed(const xmlNode *element, const QByteArray &name)
+xmlAttr *attributeNamed(const xmlNode *element, QByteArrayView name)
 {
     for (xmlAttr *attribute = element->properties; attribute; attribute = attribute->next) {
         if (hasWrittenName(attribute->name, attribute->ns, name))
@@ -117,6 +137,11 @@ QString XmlNode::nodeName() const
     default:
         return fromXml(m_node->name);
     }
+}
+
+bool XmlNode::isElementNamed(QLatin1StringView name) const
+{
+    return isElement() && hasWrittenName(m_node->name, m_node->ns, asciiBytes(name));
 }
 
 XmlNode XmlNode::parent() const
@@ -223,6 +248,13 @@ XmlNode XmlNode::firstChildElement(const QString &name) const
     return XmlNode(m_document, firstChildElementNamed(m_node, name.toUtf8()));
 }
 
+XmlNode XmlNode::firstChildElement(QLatin1StringView name) const
+{
+    if (!isElement())
+        return XmlNode();
+    return XmlNode(m_document, firstChildElementNamed(m_node, asciiBytes(name)));
+}
+
 std::optional<QString> XmlNode::childText(const QString &name) const
 {
     if (!isElement())
@@ -251,14 +283,22 @@ std::optional<QString> XmlNode::attribute(const QString &name) const
 {
     if (!isElement())
         return std::nullopt;
-    xmlAttr *found = attributeNamed(m_node, name.toUtf8());
-    if (!found)
+    return valueOf(m_node, attributeNamed(m_node, name.toUtf8()));
+}
+
+std::optional<QString> XmlNode::attribute(QLatin1StringView name) const
+{
+    if (!isElement())
         return std::nullopt;
-    const XmlCharPtr value(xmlNodeListGetString(m_node->doc, found->children, 1));
-    return value ? fromXml(value.get()) : QString(QLatin1String(""));
+    return valueOf(m_node, attributeNamed(m_node, asciiBytes(name)));
 }
 
 QString XmlNode::attributeText(const QString &name) const
+{
+    return attribute(name).value_or(QString());
+}
+
+QString XmlNode::attributeText(QLatin1StringView name) const
 {
     return attribute(name).value_or(QString());
 }

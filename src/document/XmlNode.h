@@ -27,6 +27,9 @@ public:
 
     // The name as written in the file (a prefix would be part of it).
     QString nodeName() const;
+    // An element whose name as written is name, given in ASCII (the names of
+    // the product's schema); compares without converting either.
+    bool isElementNamed(QLatin1StringView name) const;
     // The containing element; none for the document element.
     XmlNode parent() const;
     bool isElement() const;
@@ -41,6 +44,7 @@ public:
 
     // The first child element of that name, or none; adds nothing.
     XmlNode firstChildElement(const QString &name) const;
+    XmlNode firstChildElement(QLatin1StringView name) const;
     // The first child element of that name; when there is none a new empty
     // element of that name is appended as the last child and returned. An
     // unprefixed name takes the default namespace in scope, which is the
@@ -72,8 +76,11 @@ public:
 
     // nullopt when the element has no attribute of that name.
     std::optional<QString> attribute(const QString &name) const;
+    std::optional<QString> attribute(QLatin1StringView name) const;
     // The attribute as text; an absent attribute reads as the empty text.
+    // The overloads of an ASCII name (QLatin1StringView) do not convert it.
     QString attributeText(const QString &name) const;
+    QString attributeText(QLatin1StringView name) const;
     // Sets the attribute, creating it when absent; the empty text is a value.
     void setAttribute(const QString &name, const QString &value);
     // Replaces the element's content with the text (characters XML cannot

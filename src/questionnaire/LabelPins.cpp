@@ -12,7 +12,7 @@ QList<XmlNode> pinElements(const XmlNode &question)
 {
     QList<XmlNode> pins;
     for (XmlNode child = question.firstChild(); child; child = child.nextSibling()) {
-        if (child.isElement() && child.nodeName() == Schema::kPin)
+        if (child.isElementNamed(Schema::kPin))
             pins.append(child);
     }
     return pins;

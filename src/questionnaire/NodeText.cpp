@@ -8,11 +8,8 @@ QString nodeText(const XmlNode &element)
 {
     if (element.isNull())
         return QString();
-    if (element.isElement()) {
-        const QString name = element.nodeName();
-        if (name == Schema::kGroup || name == Schema::kQuestion)
-            return element.childText(Schema::kText).value_or(QString());
-    }
+    if (element.isElementNamed(Schema::kGroup) || element.isElementNamed(Schema::kQuestion))
+        return element.childText(Schema::kText).value_or(QString());
     return element.text();
 }
 
@@ -20,11 +17,8 @@ QByteArrayView nodeTextUtf8(const XmlNode &element)
 {
     if (element.isNull())
         return QByteArrayView();
-    if (element.isElement()) {
-        const QString name = element.nodeName();
-        if (name == Schema::kGroup || name == Schema::kQuestion)
-            return element.firstChildElement(Schema::kText).utf8Text();
-    }
+    if (element.isElementNamed(Schema::kGroup) || element.isElementNamed(Schema::kQuestion))
+        return element.firstChildElement(Schema::kText).utf8Text();
     return element.utf8Text();
 }
 

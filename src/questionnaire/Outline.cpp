@@ -6,13 +6,6 @@
 
 namespace etikora {
 
-namespace {
-
-const QString kGroup = Schema::kGroup;
-const QString kQuestion = Schema::kQuestion;
-
-} // namespace
-
 QString outlineCaption(const XmlNode &element, int number)
 {
     // A text may run to megabytes and the caption keeps 70 characters of it,
@@ -49,11 +42,11 @@ QString outlineCaption(const XmlNode &element, int number)
 OutlineIndex::OutlineIndex(const XmlNode &rootNode)
 {
     for (XmlNode child = rootNode.firstChild(); child; child = child.nextSibling()) {
-        if (!child.isElement() || child.nodeName() != kGroup)
+        if (!child.isElementNamed(Schema::kGroup))
             continue;
         Group group { child, {} };
         for (XmlNode item = child.firstChild(); item; item = item.nextSibling()) {
-            if (item.isElement() && item.nodeName() == kQuestion)
+            if (item.isElementNamed(Schema::kQuestion))
                 group.questions.push_back(item);
         }
         m_groups.push_back(std::move(group));

@@ -251,6 +251,12 @@ void XmlNodeTest::attributeTellsAbsentFromEmpty()
 
     QCOMPARE(question.attributeText(QStringLiteral("InfoName")), QString());
     QCOMPARE(question.attributeText(QStringLiteral("x:Answer")), QStringLiteral("NO"));
+
+    // A name in ASCII finds the same.
+    for (const char *name : { "Answer", "InfoValue", "x:Answer", "InfoName", "answer", "x:" }) {
+        QCOMPARE(question.attribute(QLatin1StringView(name)),
+            question.attribute(QString::fromLatin1(name)));
+    }
 }
 
 void XmlNodeTest::setAttributeCreatesOverwritesAndKeepsEmptyValue()
@@ -341,6 +347,12 @@ void XmlNodeTest::nodeNameParentAndLine()
 
     QCOMPARE(root.nodeName(), QStringLiteral("p:Produkt"));
     QCOMPARE(question.nodeName(), QStringLiteral("Question"));
+    QVERIFY(root.isElementNamed(QLatin1StringView("p:Produkt")));
+    QVERIFY(!root.isElementNamed(QLatin1StringView("Produkt")));
+    QVERIFY(!root.isElementNamed(QLatin1StringView("p:")));
+    QVERIFY(question.isElementNamed(QLatin1StringView("Question")));
+    QVERIFY(!question.isElementNamed(QLatin1StringView("Questio")));
+    QVERIFY(!XmlNode().isElementNamed(QLatin1StringView("Question")));
     QCOMPARE(question.parent(), group);
     QCOMPARE(group.parent(), root);
     QVERIFY(root.parent().isNull());
