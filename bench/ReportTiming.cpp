@@ -86,8 +86,9 @@ void printReportTiming(const QString &appDir)
     qsizetype summaryBytes = 0;
     const double summaryMs = medianMs(kRuns, [&] {
         QStringList listCloseTags;
-        const Page page
-            = buildPage(head, buildSummaryBody(gatherVerification(root), listCloseTags, appDir));
+        const Page page = buildPage(head,
+            buildSummaryBody(
+                gatherVerification(root, QuestionDetails::OnRequest), listCloseTags, appDir));
         summaryBytes = pageBytes(page).size();
     });
     qsizetype reportBytes = 0;

@@ -18,10 +18,20 @@ namespace etikora {
 
 namespace {
 
-QString questionLink(const Verification &verification, const OutlinePosition &place)
+// The question at place, with all of it read: the summary is gathered with
+// what it lists of a question left until it lists it.
+const VerifiedQuestion &listedQuestion(Verification &verification, const OutlinePosition &place)
+{
+    VerifiedQuestion &question
+        = verification.groups[size_t(place.group)].questions[size_t(place.question)];
+    readQuestionDetails(question);
+    return question;
+}
+
+QString questionLink(Verification &verification, const OutlinePosition &place)
 {
     const VerifiedGroup &group = verification.group(place);
-    const VerifiedQuestion &question = verification.question(place);
+    const VerifiedQuestion &question = listedQuestion(verification, place);
     return QStringLiteral(
         "<a class='summaryitem' href='%1'><span class='summarynumber'>%2.%3.</span> "
         "%4</a>")
@@ -45,12 +55,34 @@ void addNote(const VerifiedQuestion &question, QStringList &body)
     body.append(QStringLiteral("<p class='summarynote'>Uwagi sprawdzającego: %1</p>").arg(lines));
 }
 
+// How much a section lists one by one. Past that, the rest of a section is
+// named group by group, each group a link with its count, and past those
+// groups summed up in one line, so that the page grows with what it shows and
+// not with the product: the report lists everything.
+constexpr qsizetype kListedFindings = 200;
+constexpr qsizetype kListedQuestions = 150;
+constexpr int kNamedGroups = 60;
+constexpr qsizetype kListedFields = 100;
+
+// "1 pytanie", "3 pytania", "5 pytań", "22 pytania", "112 pytań"
+QString counted(qsizetype count, const char *one, const char *few, const char *many)
+{
+    const qsizetype tens = count % 100;
+    const qsizetype units = count % 10;
+    const char *noun = count == 1                                ? one
+        : (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) ? few
+                                                                 : many;
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(noun));
+}
+
 void addInformationFields(const Verification &verification, QStringList &body)
 {
     if (verification.informationFields.empty())
         return;
     body.append(QStringLiteral("<table class='summaryinfo'>"));
-    for (const InformationField &field : verification.informationFields) {
+    const qsizetype fields = qsizetype(verification.informationFields.size());
+    for (qsizetype i = 0; i < std::min(fields, kListedFields); ++i) {
+        const InformationField &field = verification.informationFields[size_t(i)];
         const QStringList lines = splitLines(field.value);
         QString value;
         for (const QString &line : lines) {
@@ -64,25 +96,12 @@ void addInformationFields(const Verification &verification, QStringList &body)
                         .arg(escapeInfoText(field.name), value));
     }
     body.append(QStringLiteral("</table>"));
-}
-
-// How much a section lists one by one. Past that, the rest of a section is
-// named group by group, each group a link with its count, and past those
-// groups summed up in one line, so that the page grows with what it shows and
-// not with the product: the report lists everything.
-constexpr qsizetype kListedFindings = 200;
-constexpr qsizetype kListedQuestions = 150;
-constexpr int kNamedGroups = 60;
-
-// "1 pytanie", "3 pytania", "5 pytań", "22 pytania", "112 pytań"
-QString counted(qsizetype count, const char *one, const char *few, const char *many)
-{
-    const qsizetype tens = count % 100;
-    const qsizetype units = count % 10;
-    const char *noun = count == 1                                ? one
-        : (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) ? few
-                                                                 : many;
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(noun));
+    if (fields > kListedFields) {
+        body.append(QStringLiteral("<p class='summarymore'>… i jeszcze %1. Wszystkie są wymienione "
+                                   "w raporcie.</p>")
+                        .arg(counted(fields - kListedFields, "pole informacyjne",
+                            "pola informacyjne", "pól informacyjnych")));
+    }
 }
 
 QString questionsCounted(qsizetype count)
@@ -149,8 +168,8 @@ void addListing(const Verification &verification, const std::vector<OutlinePosit
     }
 }
 
-void addNonCompliances(const Verification &verification, QStringList &body,
-    QStringList &listCloseTags, const QString &appDir)
+void addNonCompliances(Verification &verification, QStringList &body, QStringList &listCloseTags,
+    const QString &appDir)
 {
     body.append(QStringLiteral("<h2 class='summary'>Niezgodności do poprawienia</h2>"));
     if (verification.nonCompliances.empty()) {
@@ -181,7 +200,7 @@ void addNonCompliances(const Verification &verification, QStringList &body,
             MarkupRenderer renderer(listCloseTags, appDir, { place.question, 1, place.group });
             renderer.setTokenStyle(TokenStyle::Summary);
             renderer.renderTextLines(
-                splitLines(verification.question(place).remark), remark, RemarkText);
+                splitLines(listedQuestion(verification, place).remark), remark, RemarkText);
             if (!remark.isEmpty()) {
                 body.append(
                     QStringLiteral("<table class='answer summaryremark'><tr><td class='answer'>"));
@@ -195,7 +214,7 @@ void addNonCompliances(const Verification &verification, QStringList &body,
 }
 
 void addQuestions(
-    const Verification &verification, const std::vector<OutlinePosition> &places, QStringList &body)
+    Verification &verification, const std::vector<OutlinePosition> &places, QStringList &body)
 {
     addListing(
         verification, places, kListedQuestions, body, [&](const OutlinePosition &place, bool) {
@@ -209,7 +228,7 @@ void addQuestions(
         });
 }
 
-void addUnanswered(const Verification &verification, QStringList &body)
+void addUnanswered(Verification &verification, QStringList &body)
 {
     std::vector<OutlinePosition> open = verification.unanswered;
     if (open.empty() && verification.unrecognised.empty()) {
@@ -228,7 +247,7 @@ void addUnanswered(const Verification &verification, QStringList &body)
     addQuestions(verification, open, body);
 }
 
-void addNotApplicable(const Verification &verification, QStringList &body)
+void addNotApplicable(Verification &verification, QStringList &body)
 {
     // Questionnaires without "Nie dotyczy" have no such section.
     if (verification.notApplicable.empty())
@@ -239,7 +258,7 @@ void addNotApplicable(const Verification &verification, QStringList &body)
 }
 
 // The notes on questions answered TAK, which no section above lists.
-void addOtherNotes(const Verification &verification, QStringList &body)
+void addOtherNotes(Verification &verification, QStringList &body)
 {
     std::vector<OutlinePosition> noted;
     for (const VerifiedGroup &group : verification.groups) {
@@ -269,8 +288,25 @@ QString countsText(const VerificationCounts &counts)
     return text;
 }
 
+// The questions of the first pins the artwork section lists, read as the
+// sections' own.
+void readPinnedQuestions(Verification &verification, qsizetype listedPins)
+{
+    qsizetype pins = 0;
+    for (VerifiedGroup &group : verification.groups) {
+        for (VerifiedQuestion &question : group.questions) {
+            if (pins >= listedPins)
+                return;
+            if (!question.pinNumbers.isEmpty()) {
+                readQuestionDetails(question);
+                pins += question.pinNumbers.size();
+            }
+        }
+    }
+}
+
 QStringList buildSummaryBody(
-    const Verification &verification, QStringList &listCloseTags, const QString &appDir)
+    Verification verification, QStringList &listCloseTags, const QString &appDir)
 {
     QStringList body;
     body.append(QStringLiteral("<p class='infotitle'>Podsumowanie weryfikacji</p>"));
@@ -284,6 +320,7 @@ QStringList buildSummaryBody(
     addNotApplicable(verification, body);
     addOtherNotes(verification, body);
     body.append(nutritionSectionHtml(verification.nutrition));
+    readPinnedQuestions(verification, kListedQuestions);
     body.append(artworkSectionHtml(verification, kListedQuestions));
     return body;
 }

@@ -17,10 +17,13 @@ QString countsText(const VerificationCounts &counts);
 // apply and the notes on the others; each question with the checker's note. Every group and
 // question is a link that selects it (questionLinkHref). Product texts that are not markup are
 // escaped. listCloseTags and appDir are the renderer's (MarkupRenderer).
-// A section lists a bounded number of questions one by one and names the
-// groups of the rest with their counts, so that the page of a product of any
+// A section lists a bounded number of questions (and of information fields)
+// one by one and names the groups of the rest with their counts (counts the
+// rest of the fields), so that the page of a product of any
 // size is no longer than a screenful of sections; the report lists all.
+// The verification may be gathered with QuestionDetails::OnRequest: what the
+// page lists of a question is read when it is listed.
 QStringList buildSummaryBody(
-    const Verification &verification, QStringList &listCloseTags, const QString &appDir);
+    Verification verification, QStringList &listCloseTags, const QString &appDir);
 
 } // namespace etikora

@@ -10,6 +10,7 @@
 #include "base/Blanks.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace etikora {
 
@@ -43,42 +44,62 @@ QString itemTitle(const XmlNode &element)
 
 namespace {
 
-VerifiedQuestion verifiedQuestion(const XmlNode &element, int number)
+// The question's title, and for a NIE answer its remark and the legal basis
+// its finding rests on.
+void readDetails(VerifiedQuestion &question, const XmlNode &element)
+{
+    question.title = itemTitle(element);
+    // Only read: the page of the question creates a missing remark element
+    // when it shows the answer, a summary must not change the document.
+    if (question.kind != AnswerKind::No)
+        return;
+    question.remark
+        = element.childText(Schema::kRemarkPrefix + question.answer).value_or(QString());
+    // A finding rests on what its question and its remark cite.
+    QStringList cited = citedFootnotes(nodeText(element));
+    for (const QString &name : citedFootnotes(question.remark)) {
+        if (!cited.contains(name))
+            cited.append(name);
+    }
+    for (const QString &name : std::as_const(cited)) {
+        const XmlNode footnote = footnoteOfItem(element, name);
+        const QString text = footnote ? trimBlanks(nodeText(footnote)).toString() : QString();
+        if (!text.isEmpty())
+            question.legalBasis.append(text);
+    }
+}
+
+VerifiedQuestion verifiedQuestion(const XmlNode &element, int number, QuestionDetails details)
 {
     VerifiedQuestion question;
     question.number = number;
-    question.title = itemTitle(element);
     question.answer = element.attributeText(Schema::kAnswer);
     question.kind = answerKindOf(question.answer);
-    const QString severity = element.attributeText(Schema::kSeverity);
-    if (severity == Schema::kSeverityCritical || severity == Schema::kSeverityMajor
-        || severity == Schema::kSeverityMinor)
-        question.severity = severity;
+    if (details == QuestionDetails::All || question.kind == AnswerKind::No) {
+        const QString severity = element.attributeText(Schema::kSeverity);
+        if (severity == Schema::kSeverityCritical || severity == Schema::kSeverityMajor
+            || severity == Schema::kSeverityMinor)
+            question.severity = severity;
+    }
     question.toReassess = question.kind == AnswerKind::None
         && element.attributeText(Schema::kReassess) == QLatin1StringView("1");
-    // Only read: the page of the question creates a missing remark element
-    // when it shows the answer, a summary must not change the document.
-    if (question.kind == AnswerKind::No) {
-        question.remark
-            = element.childText(Schema::kRemarkPrefix + question.answer).value_or(QString());
-        // A finding rests on what its question and its remark cite.
-        QStringList cited = citedFootnotes(nodeText(element));
-        for (const QString &name : citedFootnotes(question.remark)) {
-            if (!cited.contains(name))
-                cited.append(name);
-        }
-        for (const QString &name : std::as_const(cited)) {
-            const XmlNode footnote = footnoteOfItem(element, name);
-            const QString text = footnote ? trimBlanks(nodeText(footnote)).toString() : QString();
-            if (!text.isEmpty())
-                question.legalBasis.append(text);
-        }
-    }
     question.note = trimBlanks(noteText(element)).toString();
+    if (details == QuestionDetails::All)
+        readDetails(question, element);
+    else
+        question.unreadElement = element;
     return question;
 }
 
 } // namespace
+
+void readQuestionDetails(VerifiedQuestion &question)
+{
+    if (!question.unreadElement)
+        return;
+    const XmlNode element = std::exchange(question.unreadElement, XmlNode());
+    readDetails(question, element);
+}
 
 Verdict verdictOf(const VerificationCounts &counts)
 {
@@ -106,14 +127,12 @@ void countAnswer(VerificationCounts &counts, AnswerKind kind)
     counts.nonCompliant += kind == AnswerKind::No ? 1 : 0;
 }
 
-Verification gatherVerification(const XmlNode &rootElement)
+Verification gatherVerification(const XmlNode &rootElement, QuestionDetails details)
 {
     Verification verification;
     verification.nutrition = readNutrition(rootElement);
     verification.artwork = readArtworkInfo(rootElement);
     int pins = 0;
-    const QString groupName = Schema::kGroup;
-    const QString questionName = Schema::kQuestion;
 
     for (XmlNode child = rootElement.firstChild(); child; child = child.nextSibling()) {
         if (!child.isElement())
@@ -122,7 +141,7 @@ Verification gatherVerification(const XmlNode &rootElement)
         if (!infoName.isEmpty())
             verification.informationFields.push_back(
                 { infoName, child.attributeText(Schema::kInfoValue) });
-        if (child.nodeName() != groupName)
+        if (!child.isElementNamed(Schema::kGroup))
             continue;
 
         VerifiedGroup group;
@@ -130,10 +149,10 @@ Verification gatherVerification(const XmlNode &rootElement)
         group.title = itemTitle(child);
         const int groupIndex = group.number - 1;
         for (XmlNode item = child.firstChild(); item; item = item.nextSibling()) {
-            if (!item.isElement() || item.nodeName() != questionName)
+            if (!item.isElementNamed(Schema::kQuestion))
                 continue;
             const int questionIndex = int(group.questions.size());
-            group.questions.push_back(verifiedQuestion(item, questionIndex + 1));
+            group.questions.push_back(verifiedQuestion(item, questionIndex + 1, details));
             for (qsizetype i = readPins(item).size(); i > 0; --i)
                 group.questions.back().pinNumbers.append(++pins);
             const AnswerKind kind = group.questions.back().kind;

@@ -49,7 +49,24 @@ struct VerifiedQuestion
     QStringList legalBasis;
     // The numbers of the question's pins on the label's artwork.
     QList<int> pinNumbers;
+    // Gathered with QuestionDetails::OnRequest: the question's element, until
+    // readQuestionDetails has read its title, remark and legal basis from it.
+    // None once they are read.
+    XmlNode unreadElement;
 };
+
+// How much gatherVerification reads of every question.
+enum class QuestionDetails {
+    All,
+    // The title, the remark and the legal basis are left to
+    // readQuestionDetails, and the severity is read of NIE answers alone:
+    // for a page that lists some of the questions.
+    OnRequest
+};
+
+// Reads what gathering left of the question (QuestionDetails::OnRequest);
+// nothing when it is all read. The document must be as it was gathered.
+void readQuestionDetails(VerifiedQuestion &question);
 
 struct VerifiedGroup
 {
@@ -134,6 +151,7 @@ void countAnswer(VerificationCounts &counts, AnswerKind kind);
 // Walks the document element's Group children and their Question children.
 // A remark element whose content is not plain text fails as reading it for
 // the question's page does (AppError).
-Verification gatherVerification(const XmlNode &rootElement);
+Verification gatherVerification(
+    const XmlNode &rootElement, QuestionDetails details = QuestionDetails::All);
 
 } // namespace etikora

@@ -34,8 +34,8 @@ void PageShow::showItem(const XmlNode &element, const OutlinePosition &position,
 
 void PageShow::showSummary(const XmlNode &rootElement)
 {
-    const QStringList body
-        = buildSummaryBody(gatherVerification(rootElement), m_listCloseTags, m_appDir);
+    const QStringList body = buildSummaryBody(
+        gatherVerification(rootElement, QuestionDetails::OnRequest), m_listCloseTags, m_appDir);
     // The summary shows texts of the product: its policy lets no style but
     // the head's own change what the page says.
     loadPageIntoView(m_view, buildPage(withStylePolicy(m_head), body), m_appDir);

@@ -23,6 +23,12 @@ QString summaryOf(const QByteArray &xml)
     // The renderer's stack of open lists is empty between renderings.
     if (!listCloseTags.isEmpty())
         return QStringLiteral("lists left open");
+    // The application gathers what the page lists of a question as it lists
+    // it; the page is the same.
+    if (buildSummaryBody(gatherVerification(document.documentElement(), QuestionDetails::OnRequest),
+            listCloseTags, QStringLiteral("/app/"))
+        != body)
+        return QStringLiteral("another page with the details read on request");
     return body.join(QLatin1Char('\n'));
 }
 
@@ -30,7 +36,8 @@ const QByteArray kProduct
     = "<Produkt>"
       "<Group InfoName='Nazwa &lt;b&gt;' InfoValue='Dżem &amp; konfitura&#10;wiśniowa'>"
       "<Text>Nazwa</Text>"
-      "<Question Answer='YES'><Text>Czy nazwa jest podana?</Text></Question>"
+      "<Question Answer='YES'><Text>Czy nazwa jest podana?</Text><Pin Page='0' X='0.5' Y='0.5'/>"
+      "</Question>"
       "<Question Answer='NO'><Text>Czy &lt;script&gt;alert(1)&lt;/script&gt;?\nopis</Text>"
       "<AnsNO>Popraw nazwę.[P1]\n  - krok pierwszy\n[D:quid.html|QUID]</AnsNO>"
       "<P1>art. 17</P1></Question>"
@@ -41,12 +48,14 @@ const QByteArray kProduct
       "</Group></Produkt>";
 
 // groups × perGroup questions, each answered `answer`, every group titled
-// "Gn" and every question "Qn.m".
-QByteArray productOf(int groups, int perGroup, const char *answer)
+// "Gn" and every question "Qn.m"; withFields gives every group the
+// information field "Pole n".
+QByteArray productOf(int groups, int perGroup, const char *answer, bool withFields = false)
 {
     QByteArray xml = "<Produkt>";
     for (int g = 1; g <= groups; ++g) {
-        xml += "<Group InfoName=''><Text>G" + QByteArray::number(g) + "</Text>";
+        xml += "<Group InfoName='" + (withFields ? "Pole " + QByteArray::number(g) : QByteArray())
+            + "' InfoValue='wartość'><Text>G" + QByteArray::number(g) + "</Text>";
         for (int q = 1; q <= perGroup; ++q) {
             xml += QByteArray("<Question Answer='") + answer + "'><Text>Q" + QByteArray::number(g)
                 + '.' + QByteArray::number(q) + "</Text><AnsNO>Popraw.</AnsNO></Question>";
@@ -304,11 +313,18 @@ void SummaryTest::pageDoesNotGrowWithTheProduct()
     // Beyond what a page lists, a product ten times larger gives a page of
     // the same size, give or take the digits of its counts.
     for (const char *answer : { "", "NO" }) {
-        const qsizetype smaller = summaryOf(productOf(500, 4, answer)).size();
-        const qsizetype larger = summaryOf(productOf(5000, 4, answer)).size();
-        QVERIFY2(
-            larger < smaller + 500, qPrintable(QStringLiteral("%1 → %2").arg(smaller).arg(larger)));
+        for (const bool withFields : { false, true }) {
+            const qsizetype smaller = summaryOf(productOf(500, 4, answer, withFields)).size();
+            const qsizetype larger = summaryOf(productOf(5000, 4, answer, withFields)).size();
+            QVERIFY2(larger < smaller + 500,
+                qPrintable(QStringLiteral("%1 → %2").arg(smaller).arg(larger)));
+        }
     }
+    // The fields past those listed are counted.
+    const QString html = summaryOf(productOf(102, 1, "YES", true));
+    QVERIFY(html.contains(QStringLiteral("<th>Pole 100:</th>")));
+    QVERIFY(!html.contains(QStringLiteral("<th>Pole 101:</th>")));
+    QVERIFY(html.contains(QStringLiteral("… i jeszcze 2 pola informacyjne.")));
 }
 
 QTEST_GUILESS_MAIN(SummaryTest)

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void verdictAndSectionsFollowTheAnswers_data();
     void verdictAndSectionsFollowTheAnswers();
     void findingCitesTheFootnotesItsPageResolves();
+    void detailsReadOnRequestAreThoseGatheredAtOnce();
 };
 
 void VerificationTest::answersAreCountedAndSorted_data()
@@ -277,6 +278,47 @@ void VerificationTest::findingCitesTheFootnotesItsPageResolves()
             QStringLiteral("załącznik VI") }));
     // Only a finding needs its basis.
     QCOMPARE(verification.question({ 0, 1 }).legalBasis, QStringList());
+}
+
+void VerificationTest::detailsReadOnRequestAreThoseGatheredAtOnce()
+{
+    const ProductDocument document = documentOf(
+        "<Produkt><Group InfoName=''><Text>G [P1]</Text><P1>art. 9</P1>"
+        "<Question Answer='NO' Severity='istotna'><Text>\n  Czy nazwa [P1]?\nopis</Text>"
+        "<AnsNO>Popraw [P2].</AnsNO><P2>art. 17</P2><Note> uwaga </Note></Question>"
+        "<Question Answer='YES' Severity='drobna'><Text>Czy data?</Text><Note>ok</Note>"
+        "<Pin Page='0' X='0.1' Y='0.2'/></Question>"
+        "<Question Answer='' Reassess='1'><Text>Czy masa?</Text></Question>"
+        "</Group></Produkt>");
+    const QByteArray before = document.serialize();
+    const Verification atOnce = gatherVerification(document.documentElement());
+    Verification onRequest
+        = gatherVerification(document.documentElement(), QuestionDetails::OnRequest);
+
+    QCOMPARE(onRequest.counts, atOnce.counts);
+    QCOMPARE(placesOf(onRequest.nonCompliances), placesOf(atOnce.nonCompliances));
+    QCOMPARE(placesOf(onRequest.unanswered), placesOf(atOnce.unanswered));
+    for (int q = 0; q < 3; ++q) {
+        VerifiedQuestion &question = onRequest.groups[0].questions[size_t(q)];
+        const VerifiedQuestion &expected = atOnce.question({ 0, q });
+        QVERIFY(question.title.isEmpty());
+        QCOMPARE(question.note, expected.note);
+        QCOMPARE(question.toReassess, expected.toReassess);
+        QCOMPARE(question.pinNumbers, expected.pinNumbers);
+        readQuestionDetails(question);
+        readQuestionDetails(question); // read once
+        QCOMPARE(question.title, expected.title);
+        QCOMPARE(question.remark, expected.remark);
+        QCOMPARE(question.legalBasis, expected.legalBasis);
+        QVERIFY(!question.unreadElement);
+    }
+    QCOMPARE(onRequest.question({ 0, 0 }).title, QStringLiteral("Czy nazwa [P1]?"));
+    QCOMPARE(onRequest.question({ 0, 0 }).legalBasis,
+        (QStringList { QStringLiteral("art. 9"), QStringLiteral("art. 17") }));
+    // Only a finding's weight is read: nothing else ranks by it.
+    QCOMPARE(onRequest.question({ 0, 0 }).severity, QStringLiteral("istotna"));
+    QCOMPARE(onRequest.question({ 0, 1 }).severity, QString());
+    QCOMPARE(document.serialize(), before);
 }
 
 QTEST_GUILESS_MAIN(VerificationTest)
