@@ -66,6 +66,7 @@ enum class QuestionDetails {
 
 // Reads what gathering left of the question (QuestionDetails::OnRequest);
 // nothing when it is all read. The document must be as it was gathered.
+// Throws as gatherVerification does for a remark.
 void readQuestionDetails(VerifiedQuestion &question);
 
 struct VerifiedGroup
@@ -150,7 +151,8 @@ void countAnswer(VerificationCounts &counts, AnswerKind kind);
 
 // Walks the document element's Group children and their Question children.
 // A remark element whose content is not plain text fails as reading it for
-// the question's page does (AppError).
+// the question's page does (AppError): here with QuestionDetails::All, in
+// readQuestionDetails with OnRequest.
 Verification gatherVerification(
     const XmlNode &rootElement, QuestionDetails details = QuestionDetails::All);
 
