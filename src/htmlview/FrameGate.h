@@ -9,14 +9,14 @@ class QWidget;
 namespace etikora {
 
 // Puts a window's widget changes on the screen together with the next frame
-// of a web view in it. A window that holds a web view is composed whole for
-// every frame, the view's included; a change of the widgets beside the view
-// (a selection, a button, a status text) made while the view's engine
-// prepares its next frame would otherwise be composed on its own first, and
-// the frame after it, at the cost of a second composition while the engine
-// is at work. Between hold() and the view's next frame the window's update
-// requests wait, and one is made for all once the frame has come, or once
-// the longest wait has passed.
+// of a web view in it. A change of the widgets beside the view (a selection,
+// a button, a status text) made while the view's engine prepares its next
+// frame would otherwise reach the screen on its own first, and the frame
+// after it: a second pass while the engine is at work, which costs a whole
+// composition of the window where it is composed through OpenGL. Between
+// hold() and the view's next frame the window's update requests wait, and
+// one is made for all once the frame has come, or once the longest wait has
+// passed.
 class FrameGate : public QObject
 {
     Q_OBJECT

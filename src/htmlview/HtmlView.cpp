@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -187,6 +189,16 @@ void HtmlView::prepareEngine()
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine draws its frames in software and the window puts them on
+    // the screen with the widgets beside them, through its backing store.
+    // Composed through OpenGL instead, the whole window costs a frame of CPU
+    // per change on a machine without a graphics processor (software GL,
+    // as on many office PCs), and the GL driver with its shader compiler
+    // takes tens of MB in the process. A backend named in the environment is
+    // kept.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")
+        && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 struct HtmlView::Private
