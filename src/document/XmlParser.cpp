@@ -137,10 +137,36 @@ void dropHeldBlank(void *userData)
     stateOf(userData)->heldBlank.clear();
 }
 
+// libxml2 builds a text that arrives in pieces (every text longer than its
+// read buffer) in a buffer it doubles as it goes, and leaves it so: most
+// texts of a product end up in buffers twice their length, a quarter of the
+// tree's memory. Once an element starts or ends, the text before it is
+// complete, and its buffer is cut to its length while the parse goes on,
+// so that the space given back holds the next nodes.
+void fitEndedText(void *userData)
+{
+    auto *context = static_cast<xmlParserCtxt *>(userData);
+    xmlNode *text = context->node ? context->node->last : nullptr;
+    // The context's lengths belong to the text being built, which is the
+    // element's last child; a grown buffer is always the text's own.
+    if (!text || text->type != XML_TEXT_NODE || !text->content
+        || text->content == reinterpret_cast<xmlChar *>(&text->properties)
+        || context->nodemem <= context->nodelen + 1 || xmlDictOwns(context->dict, text->content))
+        return;
+    const size_t length = std::strlen(reinterpret_cast<const char *>(text->content));
+    if (length != size_t(context->nodelen))
+        return;
+    if (auto *fitted = static_cast<xmlChar *>(xmlRealloc(text->content, length + 1))) {
+        text->content = fitted;
+        context->nodemem = int(length) + 1;
+    }
+}
+
 void filterStartElement(void *userData, const xmlChar *localName, const xmlChar *prefix,
     const xmlChar *uri, int namespaceCount, const xmlChar **namespaces, int attributeCount,
     int defaultedCount, const xmlChar **attributes)
 {
+    fitEndedText(userData);
     dropHeldBlank(userData);
     xmlSAX2StartElementNs(userData, localName, prefix, uri, namespaceCount, namespaces,
         attributeCount, defaultedCount, attributes);
@@ -149,6 +175,7 @@ void filterStartElement(void *userData, const xmlChar *localName, const xmlChar 
 void filterEndElement(
     void *userData, const xmlChar *localName, const xmlChar *prefix, const xmlChar *uri)
 {
+    fitEndedText(userData);
     dropHeldBlank(userData);
     xmlSAX2EndElementNs(userData, localName, prefix, uri);
 }

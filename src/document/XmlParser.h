@@ -37,7 +37,9 @@ struct ParseProblem
 // Whether text made only of spaces, tabs and line breaks below the root
 // becomes nodes of the tree. Dropped, such a text is never made into a node;
 // text with other characters keeps its whitespace, and CDATA sections are
-// kept whatever they hold.
+// kept whatever they hold. A parse that drops blanks makes a tree to keep:
+// each text that ends at an element's start or end also holds no more memory
+// than its length.
 enum class BlankText { Keep, Drop };
 
 // The product rules: the parser's own error handler records the first

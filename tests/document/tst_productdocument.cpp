@@ -17,10 +17,17 @@
 #include <QTest>
 #include <QUrl>
 
+#include <libxml/dict.h>
 #include <libxml/tree.h>
+
+#include <cstring>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace etikora;
 using namespace etikora::testing;
@@ -43,6 +50,8 @@ private Q_SLOTS:
     void twoHundredMegabyteProductLoads();
     void blankTextIsDroppedAsItIsParsed_data();
     void blankTextIsDroppedAsItIsParsed();
+    void longTextHoldsNoMoreThanItsLength_data();
+    void longTextHoldsNoMoreThanItsLength();
     void loadStampsTheBytesItParsed_data();
     void loadStampsTheBytesItParsed();
     void failedLoadGivesNoStamp();
@@ -428,6 +437,58 @@ void ProductDocumentTest::blankTextIsDroppedAsItIsParsed()
     QStringList parsed;
     describe(document.documentElement().raw(), 0, parsed);
     QCOMPARE(parsed, expected);
+}
+
+void ProductDocumentTest::longTextHoldsNoMoreThanItsLength_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("texts");
+
+    // libxml2 hands a text longer than its read buffer over in pieces.
+    const QByteArray words
+        = QByteArray("Czy wykaz składników jest poprzedzony słowem? ").repeated(60);
+    QTest::newRow("question text") << QByteArray("<R><Q><Text>" + words + "</Text></Q></R>") << 1;
+    QTest::newRow("texts beside elements")
+        << QByteArray("<R><D>" + words + "<i>b</i>" + words + "</D></R>") << 3;
+    QTest::newRow("character references")
+        << QByteArray("<R><A>" + QByteArray("a &amp; b &#261; ").repeated(400) + "</A></R>") << 1;
+    QTest::newRow("blank pieces first")
+        << QByteArray("<R><A>" + QByteArray(5000, ' ') + words + "</A></R>") << 1;
+}
+
+void ProductDocumentTest::longTextHoldsNoMoreThanItsLength()
+{
+#ifdef __GLIBC__
+    QFETCH(QByteArray, xml);
+    QFETCH(int, texts);
+
+    ProductDocument document;
+    document.loadFromBytes(xml, QStringLiteral("produkt.etk"));
+    int seen = 0;
+    std::function<void(const xmlNode *)> check = [&](const xmlNode *element) {
+        for (const xmlNode *child = element->children; child; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE) {
+                check(child);
+                continue;
+            }
+            QCOMPARE(child->type, XML_TEXT_NODE);
+            ++seen;
+            // Short texts are kept in the document's dictionary.
+            if (xmlDictOwns(child->doc->dict, child->content))
+                continue;
+            const size_t length = std::strlen(reinterpret_cast<const char *>(child->content));
+            // malloc rounds a request up to its next chunk (16 bytes here).
+            QVERIFY2(malloc_usable_size(child->content) < length + 1 + 32,
+                qPrintable(QStringLiteral("%1 bytes held for a text of %2")
+                               .arg(malloc_usable_size(child->content))
+                               .arg(length)));
+        }
+    };
+    check(document.documentElement().raw());
+    QCOMPARE(seen, texts);
+#else
+    QSKIP("The size of a heap block is read through glibc");
+#endif
 }
 
 void ProductDocumentTest::loadStampsTheBytesItParsed_data()
