@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <openssl/evp.h>
 
@@ -148,7 +149,20 @@ void StreamDigest::add(QByteArrayView bytes)
     if (bytes.isEmpty())
         return;
     m_size += bytes.size();
-    QByteArray piece = bytes.toByteArray();
+    // A parser reads a few kilobytes at a time; handed over one by one, every
+    // piece would wake the thread.
+    if (m_gathered.isEmpty())
+        m_gathered.reserve(kHandOverBytes);
+    m_gathered.append(bytes);
+    if (m_gathered.size() >= kHandOverBytes)
+        handOver();
+}
+
+void StreamDigest::handOver()
+{
+    if (m_gathered.isEmpty())
+        return;
+    QByteArray piece = std::exchange(m_gathered, QByteArray());
     Worker &worker = *m_worker;
     {
         std::unique_lock lock(worker.mutex);
@@ -162,6 +176,7 @@ void StreamDigest::add(QByteArrayView bytes)
 
 QByteArray StreamDigest::finish()
 {
+    handOver();
     Worker &worker = *m_worker;
     {
         const std::lock_guard lock(worker.mutex);

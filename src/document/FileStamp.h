@@ -50,8 +50,14 @@ public:
     QByteArray finish();
 
 private:
+    // Bytes are handed to the thread in blocks of this size.
+    static constexpr qsizetype kHandOverBytes = 1024 * 1024;
+
+    void handOver();
+
     struct Worker;
     std::unique_ptr<Worker> m_worker;
+    QByteArray m_gathered;
     qint64 m_size = 0;
 };
 
