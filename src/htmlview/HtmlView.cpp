@@ -22,6 +22,7 @@
 #include <QWebEngineView>
 
 #include <optional>
+#include <utility>
 
 namespace etikora {
 
@@ -173,6 +174,11 @@ bool decodePage(const QByteArray &bytes, const QByteArray &charset, QString *tex
     return !decoder.hasError();
 }
 
+// The X11 platform's choice of GL, read when GL is first asked about.
+constexpr char kGlIntegrationVariable[] = "QT_XCB_GL_INTEGRATION";
+// Whether prepareEngine set it, to be taken back once the engine runs.
+bool glIntegrationHeldBack = false;
+
 } // namespace
 
 void HtmlView::prepareEngine()
@@ -180,25 +186,35 @@ void HtmlView::prepareEngine()
     // The page scheme must be known before the engine starts, and the engine
     // reads its command-line flags only when it starts. All views share one
     // renderer process, which keeps the memory of three page windows small.
-    // Views share graphics contexts, which must be asked for before the
-    // application object exists.
     PageSchemeHandler::registerScheme();
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--renderer-process-limit")) {
         flags.append(" --renderer-process-limit=1");
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The engine draws its frames in software and the window puts them on
     // the screen with the widgets beside them, through its backing store.
     // Composed through OpenGL instead, the whole window costs a frame of CPU
     // per change on a machine without a graphics processor (software GL,
-    // as on many office PCs), and the GL driver with its shader compiler
-    // takes tens of MB in the process. A backend named in the environment is
-    // kept.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")
-        && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // as on many office PCs), and loading the GL driver with its shader
+    // compiler adds to every start and tens of MB to the process. A backend
+    // named in the environment is kept; views then share graphics contexts,
+    // which must be asked for before the application object exists.
+    if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")
+        || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND")) {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        return;
+    }
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The engine still asks the platform whether it could draw through GL
+    // from several threads, which on X11 loads the GL driver. Told there is
+    // no GL, the platform loads none. The setting is taken back once the
+    // first view is made, so that the programs the application opens do not
+    // inherit it.
+    if (qEnvironmentVariableIsEmpty(kGlIntegrationVariable)) {
+        qputenv(kGlIntegrationVariable, "none");
+        glIntegrationHeldBack = true;
+    }
 }
 
 struct HtmlView::Private
@@ -537,6 +553,9 @@ HtmlView::HtmlView(QWidget *parent)
     setFocusProxy(d->view);
     // A view holds a document from the start, into which pages are put.
     d->navigateOwn(QUrl(blankAddress));
+    // The engine has asked the platform about GL by now.
+    if (std::exchange(glIntegrationHeldBack, false))
+        qunsetenv(kGlIntegrationVariable);
 }
 
 HtmlView::~HtmlView()

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void pageInitiatedNavigationIsRefusedUnreported();
     void formIsNotSentOnEnter();
     void newViewHoldsTheEmptyDocument();
+    void programsOpenedLaterDoNotInheritTheGlChoice();
     void onlyTheUsersActivationActs_data();
     void onlyTheUsersActivationActs();
 
@@ -1093,6 +1094,22 @@ void HtmlViewTest::newViewHoldsTheEmptyDocument()
     QVERIFY(finished.constFirst().constFirst().toBool());
     QCOMPARE(view.engineView()->url(), QUrl(QStringLiteral("about:blank")));
     QCOMPARE(reported.size(), 0);
+}
+
+// The engine is started without the X11 platform's GL; a program the
+// application opens later (a viewer, a browser) must not inherit that.
+void HtmlViewTest::programsOpenedLaterDoNotInheritTheGlChoice()
+{
+    const QByteArray variable("QT_XCB_GL_INTEGRATION");
+    QFile started(QStringLiteral("/proc/self/environ"));
+    if (!started.open(QIODevice::ReadOnly))
+        QSKIP("The environment the test started with cannot be read here");
+    for (const QByteArray &entry : started.readAll().split('\0')) {
+        if (entry.startsWith(variable + '='))
+            QSKIP("The variable was set by whoever started the test");
+    }
+    HtmlView view;
+    QVERIFY(!qEnvironmentVariableIsSet(variable.constData()));
 }
 
 void HtmlViewTest::onlyTheUsersActivationActs_data()
