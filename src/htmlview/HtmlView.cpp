@@ -551,8 +551,17 @@ HtmlView::HtmlView(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(d->view);
     setFocusProxy(d->view);
-    // A view holds a document from the start, into which pages are put.
-    d->navigateOwn(QUrl(blankAddress));
+    // A view holds a document from the start, into which pages are put. A
+    // page handed over before the event loop runs again (a window's first
+    // page) becomes the first document itself: the engine loads one document
+    // at a time, and the empty one would make that page wait for it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (d->generation == 0)
+                d->navigateOwn(QUrl(blankAddress));
+        },
+        Qt::QueuedConnection);
     // The engine has asked the platform about GL by now.
     if (std::exchange(glIntegrationHeldBack, false))
         qunsetenv(kGlIntegrationVariable);

@@ -21,7 +21,8 @@ class HtmlViewPage;
 // followed. Nothing the page starts by itself (a refresh, a frame, a form, a
 // redirect) is reported or goes ahead. Scripts written in a page never run,
 // no frame or plug-in content loads, and nothing remote loads. A new view
-// holds the empty document "about:blank".
+// holds the empty document "about:blank", unless a page is handed over
+// before the event loop runs again.
 class HtmlView : public QWidget
 {
     Q_OBJECT
