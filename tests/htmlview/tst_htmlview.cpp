@@ -574,13 +574,18 @@ void HtmlViewTest::laterPageWinsOverEarlierStillLoading()
     QCOMPARE(loaded.count(), 1);
 }
 
+// What a view is doing when a page is handed over to it.
+enum class Before { Nothing, EmptyDocument, LargePage };
+
 void HtmlViewTest::pageHandedOverDuringALoadShowsOnceItEnds_data()
 {
-    QTest::addColumn<bool>("afterPage");
+    QTest::addColumn<int>("before");
     QTest::addColumn<QString>("head");
-    QTest::newRow("the empty document of a new view") << false << QString();
-    QTest::newRow("a large page of the same head") << true << QString();
-    QTest::newRow("a large page of another head") << true << QStringLiteral("<title>druga</title>");
+    QTest::newRow("nothing: a new view's first page") << int(Before::Nothing) << QString();
+    QTest::newRow("the empty document of a new view") << int(Before::EmptyDocument) << QString();
+    QTest::newRow("a large page of the same head") << int(Before::LargePage) << QString();
+    QTest::newRow("a large page of another head")
+        << int(Before::LargePage) << QStringLiteral("<title>druga</title>");
 }
 
 // The engine reports the start of a load only when none is running and
@@ -589,7 +594,7 @@ void HtmlViewTest::pageHandedOverDuringALoadShowsOnceItEnds_data()
 // loads one page at a time, and the latest waits for the one loading.
 void HtmlViewTest::pageHandedOverDuringALoadShowsOnceItEnds()
 {
-    QFETCH(bool, afterPage);
+    QFETCH(int, before);
     QFETCH(QString, head);
     const QUrl base = QUrl::fromLocalFile(m_appDir.path() + QLatin1Char('/'));
     QString tallBody;
@@ -609,14 +614,19 @@ void HtmlViewTest::pageHandedOverDuringALoadShowsOnceItEnds()
     QSignalSpy loaded(view.get(), &HtmlView::pageLoaded);
     QSignalSpy scrolled(view.get(), &HtmlView::scrolledToEnd);
     const PageContent next = utf8Page(tallBody, head);
-    if (!afterPage) {
+    if (before == int(Before::EmptyDocument)) {
+        // The view begins its empty document on the next turn of the loop.
+        QSignalSpy started(page, &QWebEnginePage::loadStarted);
+        QVERIFY(started.wait(20000));
+    }
+    if (before != int(Before::LargePage)) {
         view->loadPage(next, base);
         view->scrollToEnd();
     }
     view->resize(640, 400);
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-    if (afterPage) {
+    if (before == int(Before::LargePage)) {
         // The next page comes while the large one's text is being parsed.
         QString largeBody;
         for (int i = 0; largeBody.size() < 1'000'000; ++i)
